@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, testing and running need, when any is missing.
 # Usage: tools/setup.sh [extra packages...]
 set -u
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev "$@")
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
