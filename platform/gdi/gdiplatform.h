@@ -1,0 +1,66 @@
+// Services of the raster platform that have no Win32 counterpart: object
+// counts for tests, direct pixel access, window surfaces, BMP files, limits
+// and the cleanup of temporary wrappers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "wingdi.h"
+
+namespace quillane::gdi {
+
+// Live objects made through the API, per kind. Stock objects are not counted;
+// an object whose deletion waits for it to be selected out still counts.
+struct ObjectCounts {
+  int bitmaps = 0;
+  int regions = 0;
+  int pens = 0;
+  int brushes = 0;
+  int palettes = 0;
+  int dcs = 0;
+  int Total() const { return bitmaps + regions + pens + brushes + palettes + dcs; }
+};
+ObjectCounts GetObjectCounts();
+
+// The live storage of a 32-bit colour bitmap: pixels 0x00RRGGBB, rows top
+// first, `stride` pixels from one row to the next. Valid until the bitmap is
+// deleted. AccessBitmapPixels fails (false) for anything but a colour bitmap.
+struct PixelAccess {
+  std::uint32_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  int bitsPerPixel = 0;
+};
+bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access);
+
+// A context that draws straight into a window's client surface, a colour
+// bitmap owned by the window layer. The surface cannot be selected out or
+// replaced; deleting the context (DeleteDC) never deletes the surface.
+HDC CreateSurfaceDC(HBITMAP surface);
+
+// GetDC(hwnd) and ReleaseDC(hwnd, hdc) with a non-null window are passed to
+// these functions of the window layer (NULL functions: GetDC fails).
+void SetWindowDCProvider(HDC (*getDC)(HWND), int (*releaseDC)(HWND, HDC));
+
+// Reads a BMP file image (BITMAPFILEHEADER, BITMAPINFOHEADER, BI_RGB; 1, 4, 8,
+// 24 or 32 bits a pixel; bottom-up or top-down) into a new 32-bit colour
+// bitmap. NULL for malformed, truncated, empty or oversized input; never reads
+// outside [data, data + size).
+HBITMAP CreateBitmapFromBmpFile(const void* data, std::size_t size);
+// Writes the bitmap as a 24-bit bottom-up BMP file image. False for an invalid
+// handle or a bitmap without pixels.
+bool WriteBmpFile(HBITMAP hbm, std::vector<std::uint8_t>* out);
+
+// The largest bitmap allocated: at most kMaxBitmapSide pixels each way and
+// kMaxBitmapPixels in all. Larger or negative sizes make the bitmap calls
+// return NULL without attempting an allocation.
+constexpr int kMaxBitmapSide = 32768;
+constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 28;
+
+// Frees the temporary wrappers handed out by the FromHandle functions.
+void DeleteTempObjects();
+
+}  // namespace quillane::gdi
