@@ -1,0 +1,30 @@
+# quillane_add_resources(TARGET RCFILE [SYMBOL NAME])
+#
+# Compiles the resource script RCFILE with quillane_rc into a C++ source and
+# adds that source to TARGET, which must link quillane_wnd. The source is
+# compiled straight into TARGET (not into a library), so that its static
+# registration object always runs and the program has the resources before
+# main. With SYMBOL the source instead defines the global constant
+# `const quillane::wnd::ResourceModule NAME`, which the program registers
+# itself. The script is compiled again whenever it, a header it includes or a
+# file it names changes (quillane_rc writes the list as a dependency file).
+function(quillane_add_resources target rcfile)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SYMBOL" "")
+  get_filename_component(rc "${rcfile}" ABSOLUTE)
+  get_filename_component(stem "${rc}" NAME_WE)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_resources.cpp")
+  set(extra)
+  if(arg_SYMBOL)
+    set(extra --symbol ${arg_SYMBOL})
+  endif()
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND quillane_rc --name ${stem} ${extra} --depfile "${out}.d" "${rc}" "${out}"
+    DEPENDS quillane_rc "${rc}"
+    DEPFILE "${out}.d"
+    COMMENT "Compiling the resources of ${stem}.rc for ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${out}")
+  target_include_directories(${target} PRIVATE
+    "${PROJECT_SOURCE_DIR}/platform/wnd" "${PROJECT_SOURCE_DIR}/platform/gdi")
+endfunction()
