@@ -51,9 +51,10 @@ struct Registry
 Registry& TheRegistry()
 {
     // Built on first use, so that registrations made while the program starts
-    // find it whatever the order of static initialisation.
-    static Registry registry;
-    return registry;
+    // find it whatever the order of static initialisation, and never destroyed,
+    // so that objects destroyed at exit may still call in.
+    static Registry* const registry = new Registry;
+    return *registry;
 }
 
 template <class T>
