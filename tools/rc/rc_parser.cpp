@@ -9,6 +9,17 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A file we may read; never throws (an unreadable path is simply not a file).
+bool IsFile(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+} // namespace
+
 namespace quillane::rc {
 
 namespace {
@@ -275,12 +286,12 @@ private:
         dirs.insert(dirs.end(), m_options.includeDirs.begin(), m_options.includeDirs.end());
         std::string found;
         if (fs::path(name).is_absolute()) {
-            if (fs::is_regular_file(name))
+            if (IsFile(name))
                 found = name;
         } else {
             for (const std::string& dir : dirs) {
                 const fs::path candidate = dir.empty() ? fs::path(name) : fs::path(dir) / name;
-                if (fs::is_regular_file(candidate)) {
+                if (IsFile(candidate)) {
                     found = candidate.lexically_normal().string();
                     break;
                 }

@@ -9,6 +9,17 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A file we may read; never throws (an unreadable path is simply not a file).
+bool IsFile(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+} // namespace
+
 namespace quillane::rc {
 
 CompileError::CompileError(const SourceLocation& where, const std::string& message)
@@ -601,12 +612,12 @@ std::string Preprocessor::FindInclude(const std::string& name, bool quoted,
         dirs.push_back(dir);
     dirs.push_back(m_mainFolder);
     if (fs::path(file).is_absolute()) {
-        if (fs::is_regular_file(file))
+        if (IsFile(file))
             return file;
     } else {
         for (const std::string& dir : dirs) {
             const fs::path candidate = dir.empty() ? fs::path(file) : fs::path(dir) / file;
-            if (fs::is_regular_file(candidate))
+            if (IsFile(candidate))
                 return candidate.lexically_normal().string();
         }
     }
