@@ -66,22 +66,34 @@ void StoreRow(Bitmap& bm, int y, const std::uint32_t* pixels) {
 }
 
 // Encodes bitmap row y as a 24- or 32-bit DIB row (padding bytes zeroed).
-void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* out, std::size_t stride) {
+void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* __restrict out,
+                  std::size_t stride) {
   const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
-  const std::size_t step = bpp / 8;
-  for (int x = 0; x < bm.width; ++x) {
-    std::uint32_t p;
-    if (bm.IsMono())
-      p = bm.mono[off + x] ? 0x00FFFFFFu : 0u;
-    else
-      p = bm.colour[off + x];
-    std::uint8_t* q = out + step * static_cast<std::size_t>(x);
-    q[0] = static_cast<std::uint8_t>(p);
-    q[1] = static_cast<std::uint8_t>(p >> 8);
-    q[2] = static_cast<std::uint8_t>(p >> 16);
-    if (step == 4) q[3] = 0;
+  const std::size_t w = static_cast<std::size_t>(bm.width);
+  std::size_t used;
+  if (bm.IsMono()) {
+    const std::uint8_t* in = bm.mono.data() + off;
+    const std::size_t step = bpp / 8;
+    for (std::size_t x = 0; x < w; ++x) {
+      std::uint8_t* q = out + step * x;
+      q[0] = q[1] = q[2] = in[x];
+      if (step == 4) q[3] = 0;
+    }
+    used = step * w;
+  } else if (bpp == 32) {
+    // 0x00RRGGBB in memory is already B, G, R, 0.
+    std::memcpy(out, bm.colour.data() + off, 4 * w);
+    used = 4 * w;
+  } else {
+    const std::uint32_t* __restrict in = bm.colour.data() + off;
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::uint32_t p = in[x];
+      out[3 * x] = static_cast<std::uint8_t>(p);
+      out[3 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+      out[3 * x + 2] = static_cast<std::uint8_t>(p >> 16);
+    }
+    used = 3 * w;
   }
-  const std::size_t used = step * static_cast<std::size_t>(bm.width);
   if (stride > used) std::memset(out + used, 0, stride - used);
 }
 

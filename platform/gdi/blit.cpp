@@ -29,49 +29,49 @@ Rop DecodeRop(DWORD rop) {
 }
 
 template <class T>
-void RopRow(std::uint8_t code, T* d, const T* s, T p, std::size_t n, T mask) {
+void RopRow(std::uint8_t code, T* __restrict d, const T* __restrict s, T p, std::size_t n, T mask) {
   switch (code) {
     case 0xCC:  // SRCCOPY
       std::memcpy(d, s, n * sizeof(T));
       return;
     case 0x33:  // NOTSRCCOPY
-      for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<T>(~s[i] & mask);
+      ForIndices(n, [&](std::size_t i) { d[i] = static_cast<T>(~s[i] & mask); });
       return;
     case 0x88:  // SRCAND
-      for (std::size_t i = 0; i < n; ++i) d[i] &= s[i];
+      ForIndices(n, [&](std::size_t i) { d[i] &= s[i]; });
       return;
     case 0xEE:  // SRCPAINT
-      for (std::size_t i = 0; i < n; ++i) d[i] |= s[i];
+      ForIndices(n, [&](std::size_t i) { d[i] |= s[i]; });
       return;
     case 0x66:  // SRCINVERT
-      for (std::size_t i = 0; i < n; ++i) d[i] ^= s[i];
+      ForIndices(n, [&](std::size_t i) { d[i] ^= s[i]; });
       return;
     case 0x44:  // SRCERASE
-      for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<T>(s[i] & ~d[i]);
+      ForIndices(n, [&](std::size_t i) { d[i] = static_cast<T>(s[i] & ~d[i]); });
       return;
     case 0x11:  // NOTSRCERASE
-      for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<T>(~(s[i] | d[i]) & mask);
+      ForIndices(n, [&](std::size_t i) { d[i] = static_cast<T>(~(s[i] | d[i]) & mask); });
       return;
     case 0xBB:  // MERGEPAINT
-      for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<T>((~s[i] | d[i]) & mask);
+      ForIndices(n, [&](std::size_t i) { d[i] = static_cast<T>((~s[i] | d[i]) & mask); });
       return;
     case 0xC0:  // MERGECOPY
-      for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<T>(s[i] & p);
+      ForIndices(n, [&](std::size_t i) { d[i] = static_cast<T>(s[i] & p); });
       return;
     case 0x55:  // DSTINVERT
-      for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<T>(~d[i] & mask);
+      ForIndices(n, [&](std::size_t i) { d[i] = static_cast<T>(~d[i] & mask); });
       return;
     case 0x00:  // BLACKNESS
-      std::fill_n(d, n, T{0});
+      FillPixels(d, n, T{0});
       return;
     case 0xFF:  // WHITENESS
-      std::fill_n(d, n, mask);
+      FillPixels(d, n, mask);
       return;
     case 0xF0:  // PATCOPY
-      std::fill_n(d, n, p);
+      FillPixels(d, n, p);
       return;
     case 0x5A:  // PATINVERT
-      for (std::size_t i = 0; i < n; ++i) d[i] ^= p;
+      ForIndices(n, [&](std::size_t i) { d[i] ^= p; });
       return;
     case 0xAA:  // D: nothing changes
       return;
@@ -94,6 +94,9 @@ void RopRow(std::uint8_t code, T* d, const T* s, T p, std::size_t n, T mask) {
   }
 }
 
+// Rows never overlap here: a copy within one bitmap reads from a snapshot
+// or through a scratch row.
+
 // A readable view of the source pixels (the bitmap itself, or a copy of it
 // when source and destination are the same bitmap).
 struct Source {
@@ -104,6 +107,7 @@ struct Source {
   bool isMono = false;
   std::vector<std::uint32_t> colourCopy;
   std::vector<std::uint8_t> monoCopy;
+  bool inPlace = false;  // the destination bitmap itself, read row by row
 };
 
 void ViewOf(const Bitmap& bm, bool copy, Source* s) {
@@ -127,13 +131,16 @@ struct Convert {
   std::uint32_t dstText;  // mono -> colour: 0 becomes this
 };
 
-void ColourToMonoRow(const std::uint32_t* s, std::uint8_t* out, std::size_t n, std::uint32_t bk) {
-  for (std::size_t i = 0; i < n; ++i) out[i] = s[i] == bk ? kMonoOne : 0;
+// Kept out of line so that the compiler keeps the no-alias promise and
+// vectorises the loop.
+[[gnu::noinline]] void ColourToMonoRow(const std::uint32_t* __restrict s, std::uint8_t* __restrict out, std::size_t n,
+                     std::uint32_t bk) {
+  ForIndices(n, [&](std::size_t i) { out[i] = s[i] == bk ? kMonoOne : std::uint8_t{0}; });
 }
 
-void MonoToColourRow(const std::uint8_t* s, std::uint32_t* out, std::size_t n, std::uint32_t one,
-                     std::uint32_t zero) {
-  for (std::size_t i = 0; i < n; ++i) out[i] = s[i] ? one : zero;
+[[gnu::noinline]] void MonoToColourRow(const std::uint8_t* __restrict s, std::uint32_t* __restrict out,
+                                       std::size_t n, std::uint32_t one, std::uint32_t zero) {
+  ForIndices(n, [&](std::size_t i) { out[i] = s[i] ? one : zero; });
 }
 
 // The destination pixels of the copy and the source pixel each one reads.
@@ -251,6 +258,18 @@ void RunBlit(const DC& dst, Bitmap& dbm, const Source* src, const Mapping& m, co
     if (l >= r || t >= b) return;
     area = RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)};
     scratch.resize(static_cast<std::size_t>(area.right - area.left));
+    if (src->inPlace) {
+      // Within one bitmap, unclipped: visit rows so that each source row is
+      // read before it is overwritten, and read it through the scratch row.
+      const auto n = static_cast<std::size_t>(area.right - area.left);
+      const LONG first = oy >= 0 ? area.top : area.bottom - 1;
+      const LONG step = oy >= 0 ? 1 : -1;
+      for (LONG y = first; y >= area.top && y < area.bottom; y += step) {
+        std::memcpy(scratch.data(), RowPtr<T>(dbm, y + oy, area.left + ox), n * sizeof(T));
+        RopRow<T>(rop.code, RowPtr<T>(dbm, y, area.left), scratch.data(), pat, n, mask);
+      }
+      return;
+    }
     ForEachClipRect(dst, area, [&](const RECT& c) {
       const auto n = static_cast<std::size_t>(c.right - c.left);
       for (LONG y = c.top; y < c.bottom; ++y) {
@@ -343,7 +362,12 @@ BOOL Blit(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, i
 
   try {
     Source src;
-    if (sbm) ViewOf(*sbm, sbm == dbm, &src);
+    // A copy within one bitmap reads a snapshot, except for the plain
+    // unclipped one-to-one copy, which orders its rows instead.
+    const bool same = sbm == dbm;
+    const bool inPlace = same && m.oneToOne && !dst->clip;
+    if (sbm) ViewOf(*sbm, same && !inPlace, &src);
+    src.inPlace = inPlace;
     const Source* ps = sbm ? &src : nullptr;
     if (dbm->IsMono())
       RunBlit<std::uint8_t>(*dst, *dbm, ps, m, r, patMono, kMonoOne, cv);

@@ -36,6 +36,24 @@ inline std::uint8_t ColourToMono(COLORREF c) {
   return lum >= 128u * 1000u ? kMonoOne : 0;
 }
 
+// Runs f(i) for i in [0, n). The body runs in blocks of a fixed count so that
+// the compiler turns it into vector code at the usual optimisation level
+// (which will not vectorise a loop that needs a scalar remainder).
+template <class F>
+inline void ForIndices(std::size_t n, F&& f) {
+  constexpr std::size_t kBlock = 16;
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (std::size_t k = 0; k < kBlock; ++k) f(i + k);
+  for (; i < n; ++i) f(i);
+}
+
+// Fills n pixels with one value.
+template <class T>
+inline void FillPixels(T* __restrict d, std::size_t n, T v) {
+  ForIndices(n, [&](std::size_t i) { d[i] = v; });
+}
+
 // ---------------------------------------------------------------------------
 // Regions: y-bands, top to bottom, each with sorted, disjoint, non-touching
 // x-spans (right and bottom edges excluded). Two touching bands never have

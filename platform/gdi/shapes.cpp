@@ -121,10 +121,11 @@ void FillSpan(const DC& dc, Bitmap& bm, int y, std::int64_t x0, std::int64_t x1,
   if (x0 >= x1) return;
   auto write = [&](int a, int z) {
     const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
+    const auto n = static_cast<std::size_t>(z - a);
     if (bm.IsMono())
-      std::fill(bm.mono.begin() + off + a, bm.mono.begin() + off + z, monoPixel);
+      FillPixels(bm.mono.data() + off + a, n, monoPixel);
     else
-      std::fill(bm.colour.begin() + off + a, bm.colour.begin() + off + z, colourPixel);
+      FillPixels(bm.colour.data() + off + a, n, colourPixel);
   };
   if (!dc.clip) {
     write(static_cast<int>(x0), static_cast<int>(x1));
@@ -164,9 +165,9 @@ void FillBox(const DC& dc, Bitmap& bm, std::int64_t l, std::int64_t t, std::int6
       const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width) +
                               static_cast<std::size_t>(c.left);
       if (bm.IsMono())
-        std::fill_n(bm.mono.data() + off, w, p.mono);
+        FillPixels(bm.mono.data() + off, w, p.mono);
       else
-        std::fill_n(bm.colour.data() + off, w, p.colour);
+        FillPixels(bm.colour.data() + off, w, p.colour);
     }
   });
 }

@@ -276,6 +276,7 @@ TEST_F(BlitTest, OverlappingCopyWithinOneBitmapReadsTheOriginal) {
       {"right", 1, 0, 0, 0, {"RRGBY", "YYCKW"}},
       {"left", 0, 0, 1, 0, {"GBYMM", "CKWWW"}},
       {"down", 0, 1, 0, 0, {"RGBYM", "RGBYW"}},
+      {"up and left", 0, 0, 1, 1, {"CKWWM", "YCKWW"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,6 +288,20 @@ TEST_F(BlitTest, OverlappingCopyWithinOneBitmapReadsTheOriginal) {
     EXPECT_PICTURE(c.expected, Read(b));
     DeleteObject(b);
   }
+}
+
+TEST_F(BlitTest, StretchedOrClippedCopyWithinOneBitmapReadsTheOriginal) {
+  HBITMAP b = MakeColour({"RGBYM", "YCKWW"});
+  HRGN clip = CreateRectRgn(0, 0, 3, 2);
+  {
+    Selected s(b);
+    StretchBlt(s.dc(), 1, 0, 4, 1, s.dc(), 0, 0, 2, 1, SRCCOPY);  // RG doubled over GBYM
+    SelectClipRgn(s.dc(), clip);
+    BitBlt(s.dc(), 1, 1, 4, 1, s.dc(), 0, 1, SRCCOPY);  // shifted right, cut at column 3
+  }
+  EXPECT_PICTURE((Rows{"RRRGG", "YYCWW"}), Read(b));
+  DeleteObject(clip);
+  DeleteObject(b);
 }
 
 TEST_F(BlitTest, PatBltFillsWithTheBrushAndRefusesSourceOperations) {
