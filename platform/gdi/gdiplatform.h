@@ -1,4 +1,4 @@
-// Services of the raster platform that have no Win32 counterpart: object
+// Services of the raster platform outside the standard API: object
 // counts for tests, direct pixel access, window surfaces, BMP files, limits
 // and the cleanup of temporary wrappers.
 #pragma once

@@ -104,6 +104,11 @@ UINT RealizePalette(HDC hdc);
 // ---------------------------------------------------------------------------
 // Shapes and fills
 // ---------------------------------------------------------------------------
+// Shapes cover the pixels whose centres lie inside them (Ellipse: the ellipse
+// inscribed in the box, never a pixel outside the box). A 1-pixel line leaves
+// out its end point; wider pens paint a square at every point. Colours drawn
+// into a monochrome bitmap become 1 when their luminance is at least half of
+// white, else 0.
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt);

@@ -1,7 +1,7 @@
-// Basic Windows types, handles, structures and constants shared by the raster
-// platform (platform/gdi) and the window platform (platform/wnd).
+// Basic types, handles, structures and constants of the API, shared by the
+// raster platform (platform/gdi) and the window platform (platform/wnd).
 //
-// Integer types keep their Windows widths on 64-bit Linux: DWORD, UINT, LONG,
+// Integer types keep their API widths on 64-bit Linux: DWORD, UINT, LONG,
 // COLORREF and BOOL are 32 bits; WPARAM, LPARAM and LRESULT are pointer-sized.
 // Constants are typed constexpr values rather than macros, so they cannot
 // collide with identifiers in other libraries' headers.

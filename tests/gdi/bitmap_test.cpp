@@ -352,7 +352,7 @@ TEST_F(DibTest, PalettedBitsUseTheirColourTable) {
 // ---------------------------------------------------------------------------
 // BMP file images
 // ---------------------------------------------------------------------------
-struct BmpSpec {
+struct BmpImage {
   int w;
   int h;  // negative: top-down
   int bpp;
@@ -360,7 +360,7 @@ struct BmpSpec {
   std::vector<std::uint32_t> pixels;  // top row first: 0xRRGGBB, or indices
 };
 
-std::vector<std::uint8_t> Encode(const BmpSpec& s) {
+std::vector<std::uint8_t> Encode(const BmpImage& s) {
   const int ah = s.h < 0 ? -s.h : s.h;
   const std::size_t stride = static_cast<std::size_t>(((s.w * s.bpp + 31) / 32) * 4);
   const std::size_t offset = 14 + 40 + 4 * s.table.size();
@@ -407,7 +407,7 @@ const std::vector<RGBQUAD> kTable = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0
 TEST(BmpFileTest, LoadsEveryDepthBothWaysUp) {
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpImage image;
     Rows expected;
   } cases[] = {
       {"24 bits, width 3", {3, 2, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0xFFFF00}}, {"RGB", "WKY"}},
@@ -420,7 +420,7 @@ TEST(BmpFileTest, LoadsEveryDepthBothWaysUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto before = quillane::gdi::GetObjectCounts();
-    const std::vector<std::uint8_t> file = Encode(c.spec);
+    const std::vector<std::uint8_t> file = Encode(c.image);
     HBITMAP bm = CreateBitmapFromBmpFile(file.data(), file.size());
     ASSERT_NE(nullptr, bm);
     EXPECT_EQ(32, BitsPixel(bm));

@@ -142,6 +142,21 @@ Rows ReadDC(HDC hdc) {
   return ::testing::AssertionFailure() << out.str();
 }
 
+namespace {
+
+// After the last test no object made through the API may still be alive.
+class NoObjectsLeft : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    quillane::gdi::DeleteTempObjects();
+    EXPECT_EQ(0, quillane::gdi::GetObjectCounts().Total()) << "objects outlived the tests";
+  }
+};
+
+const auto* const kNoObjectsLeft = ::testing::AddGlobalTestEnvironment(new NoObjectsLeft);
+
+}  // namespace
+
 void GdiTest::SetUp() { before_ = quillane::gdi::GetObjectCounts(); }
 
 void GdiTest::TearDown() {
