@@ -1,0 +1,10 @@
+// test_resources_fixture.h - numbers of the resources in test_resources_fixture.rc.
+#pragma once
+
+#define IDD_FIXTURE                     1
+#define IDD_FIXTURE_EMPTY               2
+#define IDS_FIXTURE_HELLO               10
+#define IDS_FIXTURE_UTF8                11
+#define IDC_FIXTURE_EDIT                500
+#define IDB_FIXTURE                     200
+#define IDI_FIXTURE                     300
