@@ -1,0 +1,205 @@
+// wndinternal.h - the inside of the window platform: the window table, window
+// classes, Qt peers, surfaces, and the hooks between the parts. Only files in
+// platform/wnd include this header; it is where Qt meets the window API.
+//
+// The dialog layer plugs in here: a window class may name a peer factory
+// that makes a Qt widget for each window of the class (a QComboBox, a
+// QPushButton...); such a peer paints itself, while windows without a
+// factory get a WindowPeer, which shows the window's client surface.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afxwin.h"
+
+namespace quillane::wnd::detail {
+
+// Private messages of the platform (in the system's range, unused by it).
+// Sent to a window that asked to watch another: the pointer left the
+// watched window (wParam), or that window was destroyed.
+constexpr UINT WM_QUILLANE_POINTERLEFT = 0x03F0;
+
+// ---------------------------------------------------------------------------
+// Window classes
+// ---------------------------------------------------------------------------
+// Makes the Qt widget of a new window. parentPeer is the parent's peer for a
+// child window, the owner's for an owned window, else null; the platform
+// sets the peer's geometry and visibility afterwards.
+using PeerFactory = std::function<QWidget*(HWND hwnd, const CREATESTRUCT& cs, QWidget* parentPeer)>;
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int cbWndExtra = 0;
+    HINSTANCE hInstance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr; // a brush, or a system colour index + 1
+    PeerFactory peerFactory;
+};
+
+// Sets the peer factory of a registered class; false when there is none.
+bool SetClassPeerFactory(LPCTSTR className, PeerFactory factory);
+std::shared_ptr<const WindowClass> FindClass(LPCTSTR className);
+
+// ---------------------------------------------------------------------------
+// Windows
+// ---------------------------------------------------------------------------
+struct Window {
+    HWND hwnd = nullptr;
+    std::shared_ptr<const WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;  // the parent of a child window, the owner of any other
+    UINT_PTR id = 0;        // a child's ID; the menu handle's value for other windows
+    HINSTANCE hInstance = nullptr;
+    std::string text;       // UTF-8
+    RECT rect{};            // window rectangle: parent client / screen coordinates
+    CWnd* object = nullptr; // the permanent CWnd
+    QPointer<QWidget> peer;
+    bool ownPeer = false;   // the peer is a WindowPeer showing the surface
+    HBITMAP surface = nullptr;
+    HBITMAP frame = nullptr; // the frame's picture (window-sized), when there is a frame
+    bool invalid = false;
+    bool erase = false;
+    RECT invalidRect{};
+    std::vector<HWND> children; // creation order; later siblings lie above
+    std::vector<HWND> owned;
+    std::vector<MSG> current;   // messages being processed by the object (Default)
+    std::vector<BYTE> extra;    // the class's window extra bytes
+    LONG_PTR userData = 0;
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
+    bool destroying = false;
+    unsigned validations = 0; // BeginPaint and ValidateRect calls, to see whether WM_PAINT validated
+};
+
+// The window of a handle; null for a stale, forged or null handle. Never hold
+// the pointer across a call that may run a window procedure: look it up again.
+Window* Find(HWND hwnd);
+// Every live window, top-level ones in z-order (bottom first).
+std::vector<HWND> AllWindows();
+std::vector<HWND> TopLevelWindows();
+void RaiseTopLevel(HWND hwnd);
+
+bool IsChildWindow(const Window* w);
+int FrameInset(const Window* w);
+SIZE ClientSize(const Window* w);
+// The screen position of the client area's top-left corner.
+POINT ClientOrigin(HWND hwnd);
+
+// Geometry and state changes made by the platform itself.
+void SetWindowRectInternal(HWND hwnd, const RECT& rc, bool sendMessages);
+void SyncPeerGeometry(Window* w);
+void SyncPeerVisibility(Window* w);
+
+// The window whose peer is the widget or, failing that, the nearest ancestor
+// widget's window. Null when the widget belongs to none of our windows.
+HWND WindowOfWidget(const QWidget* widget);
+QWidget* PeerOf(HWND hwnd);
+
+// ---------------------------------------------------------------------------
+// Surfaces and painting
+// ---------------------------------------------------------------------------
+// The bitmap's pixels as an image without a copy (null image on failure).
+QImage ImageOfBitmap(HBITMAP hbm);
+void ResizeSurface(Window* w);
+void RenderFrame(Window* w);
+// Sends WM_PAINT if the window is invalid (and validates it afterwards if
+// the handler did not).
+void PaintNow(HWND hwnd);
+// Asks the peer to show the surface again.
+void ShowSurface(Window* w);
+void ReleaseWindowDCs(HWND hwnd);
+
+// Draws text into a window's surface with the peer's font. flags are Qt
+// alignment and text flags.
+void DrawSurfaceText(HWND hwnd, const RECT& rc, const RECT& clip, const std::string& text,
+                     COLORREF color, int qtFlags);
+// The size of the text in the peer's font.
+SIZE MeasureText(HWND hwnd, const std::string& text, int qtFlags);
+
+// Fills a rectangle of a context with a colour (the context's background
+// colour is restored).
+void FillColor(HDC hdc, const RECT& rc, COLORREF color);
+
+// ---------------------------------------------------------------------------
+// Messages and input
+// ---------------------------------------------------------------------------
+// Creates the platform's Qt objects on first use; false without a QApplication.
+bool EnsurePlatform();
+// The PreTranslateMessage walk and the dispatch of a queued message.
+// Returns TRUE when the walk consumed the message.
+BOOL RunQueuedMessage(MSG& msg);
+void SetLastQueuedMessage(const MSG& msg);
+
+// The pointer-leave watch: the watcher gets WM_QUILLANE_POINTERLEFT when the
+// pointer leaves the watched window (or that window is destroyed).
+void WatchPointerLeave(HWND watcher, HWND watched);
+void UnwatchPointerLeave(HWND watcher);
+// The input layer reports where the pointer is (null: over none of ours).
+void SetPointerWindow(HWND hwnd);
+HWND PointerWindow();
+POINT LastPointerPos();
+void SetLastPointerPos(POINT pt);
+
+// Tooltips that take their tools' messages themselves (TTF_SUBCLASS).
+void RelayToSubclassingTooltips(const MSG& msg);
+void RegisterTooltipClass();
+void RegisterStaticClass();
+
+// The framework's window procedure of windows with a CWnd, and the binding
+// of CWnd::CreateEx's object to the window being created.
+LRESULT FrameworkWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+void AttachCreatedObject(HWND hwnd, CWnd* pWnd);
+void DetachObjectAfterDestroy(HWND hwnd, CWnd* pWnd);
+CWnd* TakePendingCreateObject();
+void DeleteTemporaryWindows();
+// Default processing of WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH.
+LRESULT DefTextMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Window procedures running now; destroyed windows' records are freed when
+// none runs (or at idle).
+int ProcDepth();
+void CollectGarbageWindows();
+
+// Called while a window is being destroyed, after WM_NCDESTROY.
+void ForgetWindowInInput(HWND hwnd);
+void KillWindowTimers(HWND hwnd);
+void ForgetTemporaryObject(HWND hwnd);
+
+// Whether the system colours changed since the brushes were made.
+void SystemColorsChanged();
+
+// ---------------------------------------------------------------------------
+// The peer of a window without a factory: shows the frame and the client
+// surface, forwards closing, state and geometry changes of a top-level
+// window, and draws nothing else.
+// ---------------------------------------------------------------------------
+class WindowPeer : public QWidget {
+public:
+    WindowPeer(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
+
+    HWND hwnd() const { return m_hwnd; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    HWND m_hwnd;
+};
+
+} // namespace quillane::wnd::detail

@@ -1,0 +1,540 @@
+// Surfaces, frames and painting: the window peer that shows a window's
+// surface, invalidation, WM_PAINT and WM_ERASEBKGND, BeginPaint/EndPaint and
+// the window contexts lent by GetDC.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+#include "gdiplatform.h"
+#include "wndinternal.h"
+
+namespace quillane::wnd::detail {
+
+namespace {
+
+// A context lent on a window's surface. The raster platform lets one context
+// hold a surface at a time, so contexts asked for while one is out share it.
+struct LentDC {
+    HWND hwnd;
+    HBITMAP surface;
+    HDC dc;
+    int refs;
+};
+
+std::vector<LentDC>& Lent()
+{
+    static auto* lent = new std::vector<LentDC>;
+    return *lent;
+}
+
+HDC LendDC(HWND hwnd)
+{
+    Window* w = Find(hwnd);
+    if (!w || !w->surface)
+        return nullptr;
+    for (LentDC& l : Lent()) {
+        if (l.hwnd == hwnd && l.surface == w->surface) {
+            ++l.refs;
+            return l.dc;
+        }
+    }
+    HDC dc = quillane::gdi::CreateSurfaceDC(w->surface);
+    if (!dc)
+        return nullptr;
+    Lent().push_back(LentDC{hwnd, w->surface, dc, 1});
+    return dc;
+}
+
+bool ReturnDC(HWND hwnd, HDC dc)
+{
+    auto& lent = Lent();
+    for (auto it = lent.begin(); it != lent.end(); ++it) {
+        if (it->hwnd == hwnd && it->dc == dc) {
+            if (--it->refs == 0) {
+                ::DeleteDC(dc);
+                lent.erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+HDC ProvideWindowDC(HWND hwnd)
+{
+    return LendDC(hwnd);
+}
+
+int ReleaseWindowDC(HWND hwnd, HDC dc)
+{
+    if (!ReturnDC(hwnd, dc))
+        return 0;
+    if (Window* w = Find(hwnd))
+        ShowSurface(w);
+    return 1;
+}
+
+struct ProviderRegistration {
+    ProviderRegistration() { quillane::gdi::SetWindowDCProvider(&ProvideWindowDC, &ReleaseWindowDC); }
+};
+
+void EnsureProvider()
+{
+    static ProviderRegistration registration;
+}
+
+RECT ClientRectOf(const Window* w)
+{
+    const SIZE s = ClientSize(w);
+    return RECT{0, 0, s.cx, s.cy};
+}
+
+// Rectangle edges as a 3-D frame draws them: top and left in one colour
+// (the top-right and bottom-left corners excepted), right and bottom in the
+// other.
+void Edge(HDC dc, RECT& r, COLORREF topLeft, COLORREF bottomRight)
+{
+    if (r.right - r.left <= 0 || r.bottom - r.top <= 0)
+        return;
+    FillColor(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+    FillColor(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    FillColor(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+    FillColor(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+    ::InflateRect(&r, -1, -1);
+}
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// Qt writes an opaque alpha byte into 32-bit images; the raster platform
+// keeps that byte 0.
+void ClearAlpha(const QImage& image, const QRect& area)
+{
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image.constScanLine(y)));
+        for (int x = r.left(); x <= r.right(); ++x)
+            row[x] &= 0x00FFFFFFu;
+    }
+}
+
+QFont FontOf(HWND hwnd)
+{
+    if (QWidget* peer = PeerOf(hwnd))
+        return peer->font();
+    return QApplication::font();
+}
+
+} // namespace
+
+void FillColor(HDC hdc, const RECT& rc, COLORREF color)
+{
+    const COLORREF old = ::SetBkColor(hdc, color);
+    ::ExtTextOut(hdc, 0, 0, ETO_OPAQUE, &rc, "", 0, nullptr);
+    ::SetBkColor(hdc, old);
+}
+
+QImage ImageOfBitmap(HBITMAP hbm)
+{
+    quillane::gdi::PixelAccess pa;
+    if (!hbm || !quillane::gdi::AccessBitmapPixels(hbm, &pa) || pa.bitsPerPixel != 32 || !pa.bits)
+        return QImage();
+    return QImage(reinterpret_cast<uchar*>(pa.bits), pa.width, pa.height, pa.stride * 4,
+                  QImage::Format_RGB32);
+}
+
+void ResizeSurface(Window* w)
+{
+    EnsureProvider();
+    const SIZE cs = ClientSize(w);
+    // A surface has at least one pixel, so that a context can always be made.
+    const int cx = std::max<int>(1, cs.cx);
+    const int cy = std::max<int>(1, cs.cy);
+    HBITMAP old = w->surface;
+    if (old) {
+        BITMAP bm{};
+        if (::GetObject(old, sizeof bm, &bm) && bm.bmWidth == cx && bm.bmHeight == cy) {
+            RenderFrame(w);
+            return;
+        }
+    }
+    HBITMAP surface = ::CreateBitmap(cx, cy, 1, 32, nullptr);
+    if (surface && old) {
+        // Keep what the old surface shows where the two overlap.
+        const QImage from = ImageOfBitmap(old);
+        QImage to = ImageOfBitmap(surface);
+        if (!from.isNull() && !to.isNull()) {
+            const int rows = std::min(from.height(), to.height());
+            const int bytes = std::min(from.width(), to.width()) * 4;
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(to.scanLine(y), from.constScanLine(y), static_cast<std::size_t>(bytes));
+        }
+    }
+    if (old)
+        ::DeleteObject(old);
+    w->surface = surface;
+    RenderFrame(w);
+}
+
+void RenderFrame(Window* w)
+{
+    const int inset = FrameInset(w);
+    const int cx = w->rect.right - w->rect.left;
+    const int cy = w->rect.bottom - w->rect.top;
+    if (inset == 0 || cx <= 0 || cy <= 0) {
+        if (w->frame)
+            ::DeleteObject(w->frame);
+        w->frame = nullptr;
+        return;
+    }
+    BITMAP bm{};
+    if (w->frame && !(::GetObject(w->frame, sizeof bm, &bm) && bm.bmWidth == cx && bm.bmHeight == cy)) {
+        ::DeleteObject(w->frame);
+        w->frame = nullptr;
+    }
+    if (!w->frame)
+        w->frame = ::CreateBitmap(cx, cy, 1, 32, nullptr);
+    if (!w->frame)
+        return;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = ::SelectObject(dc, w->frame);
+    RECT r{0, 0, cx, cy};
+    if ((w->exStyle & WS_EX_DLGMODALFRAME) || (w->style & WS_DLGFRAME)) {
+        // A raised dialog frame: two edges and a ring of the face colour.
+        Edge(dc, r, ::GetSysColor(COLOR_3DLIGHT), ::GetSysColor(COLOR_3DDKSHADOW));
+        Edge(dc, r, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+        Edge(dc, r, ::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_BTNFACE));
+    } else if (w->style & WS_BORDER) {
+        Edge(dc, r, ::GetSysColor(COLOR_WINDOWFRAME), ::GetSysColor(COLOR_WINDOWFRAME));
+    }
+    if (w->exStyle & WS_EX_CLIENTEDGE) {
+        // A sunken edge: shadow outside, dark shadow inside.
+        Edge(dc, r, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+        Edge(dc, r, ::GetSysColor(COLOR_3DDKSHADOW), ::GetSysColor(COLOR_3DLIGHT));
+    }
+    if (w->exStyle & WS_EX_STATICEDGE)
+        Edge(dc, r, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteDC(dc);
+    if (w->peer)
+        w->peer->update();
+}
+
+void ShowSurface(Window* w)
+{
+    if (w->peer && w->ownPeer)
+        w->peer->update();
+}
+
+void PaintNow(HWND hwnd)
+{
+    Window* w = Find(hwnd);
+    if (!w || !w->invalid)
+        return;
+    const unsigned before = w->validations;
+    ::SendMessage(hwnd, WM_PAINT, 0, 0);
+    w = Find(hwnd);
+    // A handler that neither painted nor validated would be asked again and
+    // again; the window counts as painted.
+    if (w && w->invalid && w->validations == before) {
+        w->invalid = false;
+        w->erase = false;
+        w->invalidRect = RECT{};
+    }
+}
+
+void ReleaseWindowDCs(HWND hwnd)
+{
+    auto& lent = Lent();
+    for (auto it = lent.begin(); it != lent.end();) {
+        if (it->hwnd == hwnd) {
+            ::DeleteDC(it->dc);
+            it = lent.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DrawSurfaceText(HWND hwnd, const RECT& rc, const RECT& clip, const std::string& text,
+                     COLORREF color, int qtFlags)
+{
+    const Window* w = Find(hwnd);
+    if (!w)
+        return;
+    QImage image = ImageOfBitmap(w->surface);
+    if (image.isNull())
+        return;
+    const QRect box(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    const QRect clipBox =
+        box.intersected(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    if (clipBox.isEmpty())
+        return;
+    {
+        QPainter painter(&image);
+        painter.setClipRect(clipBox);
+        painter.setFont(FontOf(hwnd));
+        painter.setPen(ToQColor(color));
+        painter.drawText(box, qtFlags, QString::fromUtf8(text.c_str()));
+    }
+    ClearAlpha(image, clipBox);
+}
+
+SIZE MeasureText(HWND hwnd, const std::string& text, int qtFlags)
+{
+    const QFontMetrics metrics(FontOf(hwnd));
+    const QRect r = metrics.boundingRect(QRect(0, 0, 100000, 100000), qtFlags,
+                                         QString::fromUtf8(text.c_str()));
+    return SIZE{r.width(), r.height()};
+}
+
+// ---------------------------------------------------------------------------
+// WindowPeer
+// ---------------------------------------------------------------------------
+WindowPeer::WindowPeer(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_hwnd(hwnd)
+{
+    // Everything inside the peer comes from the window's own pictures.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void WindowPeer::paintEvent(QPaintEvent*)
+{
+    Window* w = Find(m_hwnd);
+    if (!w)
+        return;
+    if (w->invalid) {
+        PaintNow(m_hwnd);
+        if ((w = Find(m_hwnd)) == nullptr)
+            return;
+    }
+    QPainter painter(this);
+    if (w->frame) {
+        const QImage frame = ImageOfBitmap(w->frame);
+        if (!frame.isNull())
+            painter.drawImage(0, 0, frame);
+    }
+    const QImage surface = ImageOfBitmap(w->surface);
+    if (!surface.isNull()) {
+        const int inset = FrameInset(w);
+        const SIZE cs = ClientSize(w);
+        painter.drawImage(QPoint(inset, inset), surface, QRect(0, 0, cs.cx, cs.cy));
+    }
+}
+
+void WindowPeer::closeEvent(QCloseEvent* event)
+{
+    // The close box is a system command; the window decides what it means.
+    event->ignore();
+    if (Find(m_hwnd))
+        ::SendMessage(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void WindowPeer::moveEvent(QMoveEvent*)
+{
+    if (!isWindow())
+        return;
+    const Window* w = Find(m_hwnd);
+    if (!w || (w->style & WS_MINIMIZE))
+        return;
+    const QRect g = geometry();
+    const RECT rc{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    if (!::EqualRect(&rc, &w->rect))
+        SetWindowRectInternal(m_hwnd, rc, true);
+}
+
+void WindowPeer::resizeEvent(QResizeEvent*)
+{
+    moveEvent(nullptr);
+}
+
+void WindowPeer::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isWindow())
+        return;
+    Window* w = Find(m_hwnd);
+    if (!w)
+        return;
+    const Qt::WindowStates state = windowState();
+    DWORD style = w->style & ~(WS_MINIMIZE | WS_MAXIMIZE);
+    if (state & Qt::WindowMinimized)
+        style |= WS_MINIMIZE;
+    else if (state & Qt::WindowMaximized)
+        style |= WS_MAXIMIZE;
+    if (style == w->style)
+        return;
+    w->style = style;
+    const SIZE s = ClientSize(w);
+    const UINT type = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                                                  : SIZE_RESTORED;
+    ::SendMessage(m_hwnd, WM_SIZE, type, MAKELPARAM(s.cx, s.cy));
+    ::InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+} // namespace quillane::wnd::detail
+
+using namespace quillane::wnd::detail;
+
+// ---------------------------------------------------------------------------
+// Invalidation and painting
+// ---------------------------------------------------------------------------
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
+{
+    if (!hWnd) {
+        // No window: every window.
+        for (HWND h : AllWindows())
+            ::InvalidateRect(h, nullptr, bErase);
+        return TRUE;
+    }
+    Window* w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    const RECT client = ClientRectOf(w);
+    RECT r = client;
+    if (lpRect && !::IntersectRect(&r, lpRect, &client))
+        return TRUE; // nothing of the client area
+    if (::IsRectEmpty(&r))
+        return TRUE;
+    if (w->invalid)
+        ::UnionRect(&w->invalidRect, &w->invalidRect, &r);
+    else
+        w->invalidRect = r;
+    w->invalid = true;
+    if (bErase)
+        w->erase = true;
+    if (w->peer && w->ownPeer) {
+        const int inset = FrameInset(w);
+        w->peer->update(QRect(r.left + inset, r.top + inset, r.right - r.left, r.bottom - r.top));
+    }
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hWnd, const RECT* lpRect)
+{
+    Window* w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    ++w->validations;
+    if (!w->invalid)
+        return TRUE;
+    RECT covered{};
+    if (!lpRect || (::UnionRect(&covered, lpRect, &w->invalidRect) && ::EqualRect(&covered, lpRect))) {
+        w->invalid = false;
+        w->erase = false;
+        w->invalidRect = RECT{};
+    }
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL)
+{
+    const Window* w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    if (lpRect)
+        *lpRect = w->invalid ? w->invalidRect : RECT{};
+    return w->invalid ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hWnd)
+{
+    if (!Find(hWnd))
+        return FALSE;
+    PaintNow(hWnd);
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags)
+{
+    Window* w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    RECT box{};
+    const RECT* area = lprcUpdate;
+    if (hrgnUpdate) {
+        ::GetRgnBox(hrgnUpdate, &box);
+        area = &box;
+    }
+    if (flags & RDW_INVALIDATE)
+        ::InvalidateRect(hWnd, area, (flags & RDW_ERASE) ? TRUE : FALSE);
+    if (flags & RDW_VALIDATE)
+        ::ValidateRect(hWnd, area);
+    if (flags & RDW_FRAME) {
+        RenderFrame(w);
+        ShowSurface(w);
+    }
+    if ((w = Find(hWnd)) == nullptr)
+        return TRUE;
+    if ((flags & RDW_ALLCHILDREN) && !(flags & RDW_NOCHILDREN)) {
+        const std::vector<HWND> children = w->children;
+        for (HWND c : children)
+            ::RedrawWindow(c, nullptr, nullptr, flags);
+    }
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+        PaintNow(hWnd);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
+{
+    Window* w = Find(hWnd);
+    if (!w || !lpPaint)
+        return nullptr;
+    *lpPaint = PAINTSTRUCT{};
+    HDC dc = LendDC(hWnd);
+    if (!dc)
+        return nullptr;
+    const RECT paint = w->invalid ? w->invalidRect : RECT{};
+    const bool erase = w->invalid && w->erase;
+    w->invalid = false;
+    w->erase = false;
+    w->invalidRect = RECT{};
+    ++w->validations;
+
+    // The context draws only where the window was invalid.
+    HRGN clip = ::CreateRectRgnIndirect(&paint);
+    ::SelectClipRgn(dc, clip);
+    ::DeleteObject(clip);
+
+    lpPaint->hdc = dc;
+    lpPaint->rcPaint = paint;
+    lpPaint->fErase = erase ? TRUE : FALSE;
+    if (erase) {
+        const LRESULT erased = ::SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        lpPaint->fErase = erased ? FALSE : TRUE;
+    }
+    return dc;
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint)
+{
+    if (!lpPaint || !lpPaint->hdc)
+        return FALSE;
+    ::SelectClipRgn(lpPaint->hdc, nullptr);
+    ReturnDC(hWnd, lpPaint->hdc);
+    if (Window* w = Find(hWnd))
+        ShowSurface(w);
+    return TRUE;
+}
+
+namespace quillane::wnd {
+
+HBITMAP GetWindowSurface(HWND hWnd)
+{
+    const Window* w = Find(hWnd);
+    return w ? w->surface : nullptr;
+}
+
+} // namespace quillane::wnd

@@ -1,0 +1,180 @@
+// Helpers of the window tests: GDI object counts, picture comparison with a
+// readable diff, pixel reads, and small window classes that record what
+// they receive.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "afxwin.h"
+#include "gdiplatform.h"
+#include "wndplatform.h"
+
+namespace wndtest {
+
+// Checks that the live GDI objects are back where they started.
+class GdiCounts {
+public:
+    GdiCounts() : m_start(quillane::gdi::GetObjectCounts()) {}
+    ::testing::AssertionResult Unchanged() const
+    {
+        const auto now = quillane::gdi::GetObjectCounts();
+        if (now.bitmaps == m_start.bitmaps && now.regions == m_start.regions && now.pens == m_start.pens &&
+            now.brushes == m_start.brushes && now.palettes == m_start.palettes && now.dcs == m_start.dcs)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "live objects changed: bitmaps " << m_start.bitmaps << " -> " << now.bitmaps << ", regions "
+               << m_start.regions << " -> " << now.regions << ", pens " << m_start.pens << " -> " << now.pens
+               << ", brushes " << m_start.brushes << " -> " << now.brushes << ", palettes " << m_start.palettes
+               << " -> " << now.palettes << ", dcs " << m_start.dcs << " -> " << now.dcs;
+    }
+
+private:
+    quillane::gdi::ObjectCounts m_start;
+};
+
+inline std::string Hex(COLORREF c)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+    return buf;
+}
+
+// A picture as rows of characters, each character a colour of the legend.
+struct Picture {
+    std::map<char, COLORREF> legend;
+    std::vector<std::string> rows;
+};
+
+// Compares the picture with what `read(x, y)` gives at (x0 + x, y0 + y).
+template <class Read>
+::testing::AssertionResult MatchesPicture(const Picture& expected, int x0, int y0, Read read)
+{
+    std::ostringstream diff;
+    std::vector<std::string> found;
+    int mismatches = 0;
+    for (std::size_t y = 0; y < expected.rows.size(); ++y) {
+        std::string row;
+        for (std::size_t x = 0; x < expected.rows[y].size(); ++x) {
+            const COLORREF want = expected.legend.at(expected.rows[y][x]);
+            const COLORREF got = read(x0 + static_cast<int>(x), y0 + static_cast<int>(y));
+            char shown = '?';
+            for (const auto& [ch, c] : expected.legend)
+                if (c == got)
+                    shown = ch;
+            row += shown;
+            if (got != want) {
+                if (mismatches < 12)
+                    diff << "  (" << x << ", " << y << "): expected '" << expected.rows[y][x] << "' " << Hex(want)
+                         << ", found " << Hex(got) << "\n";
+                ++mismatches;
+            }
+        }
+        found.push_back(row);
+    }
+    if (mismatches == 0)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << mismatches << " pixels differ\n" << diff.str() << "expected:        found ('?' = not in legend):\n";
+    for (std::size_t y = 0; y < expected.rows.size(); ++y)
+        failure << "  " << expected.rows[y] << "    " << found[y] << "\n";
+    return failure;
+}
+
+// A pixel of a colour bitmap, as COLORREF; CLR_INVALID outside.
+inline COLORREF BitmapPixel(HBITMAP hbm, int x, int y)
+{
+    quillane::gdi::PixelAccess pa;
+    if (!quillane::gdi::AccessBitmapPixels(hbm, &pa) || x < 0 || y < 0 || x >= pa.width || y >= pa.height)
+        return CLR_INVALID;
+    const std::uint32_t p = pa.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(pa.stride) +
+                                    static_cast<std::size_t>(x)];
+    return RGB(static_cast<BYTE>((p >> 16) & 0xFF), static_cast<BYTE>((p >> 8) & 0xFF), static_cast<BYTE>(p & 0xFF));
+}
+
+inline ::testing::AssertionResult SurfaceMatches(HWND hwnd, const Picture& expected, int x0 = 0, int y0 = 0)
+{
+    HBITMAP surface = quillane::wnd::GetWindowSurface(hwnd);
+    return MatchesPicture(expected, x0, y0, [surface](int x, int y) { return BitmapPixel(surface, x, y); });
+}
+
+inline COLORREF ImagePixel(const QImage& image, int x, int y)
+{
+    if (!image.valid(x, y))
+        return CLR_INVALID;
+    const QRgb p = image.pixel(x, y);
+    return RGB(static_cast<BYTE>(qRed(p)), static_cast<BYTE>(qGreen(p)), static_cast<BYTE>(qBlue(p)));
+}
+
+// Where a window's client point lies on the screen.
+inline POINT ScreenPoint(HWND hwnd, int x, int y)
+{
+    POINT pt{x, y};
+    ::ClientToScreen(hwnd, &pt);
+    return pt;
+}
+
+// One message as a window saw it.
+struct Seen {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// A log shared by the windows of one test.
+inline std::vector<Seen>& Log()
+{
+    static std::vector<Seen> log;
+    return log;
+}
+
+// Messages of the given kinds in the log, in order.
+inline std::vector<Seen> LogOf(std::initializer_list<UINT> kinds)
+{
+    std::vector<Seen> out;
+    for (const Seen& s : Log())
+        for (UINT k : kinds)
+            if (s.message == k)
+                out.push_back(s);
+    return out;
+}
+
+// A window that logs every mouse, key, focus and lifetime message it gets
+// and then leaves it to the framework.
+class CLogWnd : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+            (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) ||
+            (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_SETFOCUS ||
+            message == WM_KILLFOCUS || message == WM_DESTROY || message == WM_NCDESTROY ||
+            message == WM_SYSCOLORCHANGE || message == WM_CREATE || message == WM_CONTEXTMENU)
+            Log().push_back(Seen{m_hWnd, message, wParam, lParam});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A top-level window at a fixed place on the screen, shown.
+inline BOOL CreateTopLevel(CWnd& wnd, int x, int y, int cx, int cy, LPCTSTR title = "test")
+{
+    const BOOL ok = wnd.CreateEx(0, nullptr, title, WS_POPUP | WS_VISIBLE, CRect(x, y, x + cx, y + cy), nullptr, 0);
+    quillane::wnd::PumpEvents();
+    return ok;
+}
+
+inline BOOL CreateChild(CWnd& wnd, CWnd& parent, int x, int y, int cx, int cy, UINT id, DWORD style = 0,
+                        DWORD exStyle = 0, LPCTSTR className = nullptr)
+{
+    return wnd.CreateEx(exStyle, className, "", WS_CHILD | WS_VISIBLE | style, CRect(x, y, x + cx, y + cy), &parent,
+                        id);
+}
+
+} // namespace wndtest
