@@ -1,0 +1,839 @@
+#include "QuillaneCtrl.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// Construction, window, message map
+// ---------------------------------------------------------------------------
+
+CQuillaneCtrl::CQuillaneCtrl()
+    : m_bShowToolTips(false),
+      m_bToolTipCreated(false),
+      m_bMoving(false),
+      m_bParentIsDialog(true),
+      m_bAutoBackground(false),
+      m_crBackground(RGB(0, 0, 0))
+{
+}
+
+CQuillaneCtrl::~CQuillaneCtrl()
+{
+    m_layers.RemoveAll();
+    m_strToolTipText.Empty();
+}
+
+BOOL CQuillaneCtrl::Create(DWORD dwExStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CWnd::CreateEx(dwExStyle, nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, pParentWnd, nID, nullptr);
+}
+
+BEGIN_MESSAGE_MAP(CQuillaneCtrl, CStatic)
+    ON_WM_PAINT()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_SYSCOLORCHANGE()
+END_MESSAGE_MAP()
+
+// ---------------------------------------------------------------------------
+// Layer stack
+// ---------------------------------------------------------------------------
+
+bool CQuillaneCtrl::AddLayer(CQuillaneLayer& layer)
+{
+    const int nCount = m_layers.GetSize();
+    if (FindLayer(layer.m_nID) != nullptr)
+        return false;
+    layer.m_nZOrder = nCount;
+    m_layers.Add(layer);
+    return true;
+}
+
+bool CQuillaneCtrl::RemoveLayer(int nID)
+{
+    for (int i = 0; i < m_layers.GetSize(); i++) {
+        if (m_layers[i].m_nID == nID) {
+            m_layers.RemoveAt(i);
+            RenumberZOrder();
+            return true;
+        }
+    }
+    // The z-orders are renumbered even when the ID is not in the stack.
+    RenumberZOrder();
+    return false;
+}
+
+CQuillaneLayer* CQuillaneCtrl::FindLayer(int nID)
+{
+    for (int i = 0; i < m_layers.GetSize(); i++) {
+        if (m_layers[i].m_nID == nID)
+            return &m_layers[i];
+    }
+    return nullptr;
+}
+
+bool CQuillaneCtrl::RenumberZOrder()
+{
+    if (m_layers.GetSize() == 0)
+        return false;
+    for (int i = 0; i < m_layers.GetSize(); i++)
+        m_layers[i].m_nZOrder = i;
+    return true;
+}
+
+bool CQuillaneCtrl::SortLayers()
+{
+    if (m_layers.GetSize() == 0)
+        return false;
+    // Records move by copy, which re-creates their bitmaps and regions, so a
+    // stack that is already in order is left alone.
+    CQuillaneLayer* pFirst = m_layers.GetData();
+    CQuillaneLayer* pLast = pFirst + m_layers.GetSize();
+    if (!std::is_sorted(pFirst, pLast))
+        std::sort(pFirst, pLast);
+    return true;
+}
+
+bool CQuillaneCtrl::SwapLayers(int nID1, int nID2)
+{
+    CQuillaneLayer* pLayer1 = FindLayer(nID1);
+    CQuillaneLayer* pLayer2 = FindLayer(nID2);
+    if (pLayer1 == nullptr || pLayer2 == nullptr)
+        return false;
+    std::swap(pLayer1->m_nZOrder, pLayer2->m_nZOrder);
+    return SortLayers();
+}
+
+bool CQuillaneCtrl::BringLayerToTop(int nID)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    pLayer->m_nZOrder = m_layers.GetSize();
+    SortLayers();
+    return RenumberZOrder();
+}
+
+// ---------------------------------------------------------------------------
+// Per-layer settings
+// ---------------------------------------------------------------------------
+
+bool CQuillaneCtrl::SetLayerVisible(int nID, bool bVisible)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    pLayer->m_bVisible = bVisible;
+    return true;
+}
+
+bool CQuillaneCtrl::SetLayerTransparentColor(int nID, bool bTransparent, COLORREF crTransparent)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    pLayer->m_bTransparent = bTransparent;
+    pLayer->m_crTransparent = crTransparent;
+    return true;
+}
+
+bool CQuillaneCtrl::SetLayerTransparentPixel(int nID, bool bTransparent, const POINT& ptTransparent)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    pLayer->m_bTransparent = bTransparent;
+    pLayer->m_ptTransparent = ptTransparent;
+    if (bTransparent)
+        pLayer->m_crTransparent = GetBitmapPixel(ptTransparent, &pLayer->m_bitmap);
+    return true;
+}
+
+bool CQuillaneCtrl::IsLayerTransparent(int nID)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    return pLayer != nullptr ? pLayer->m_bTransparent : false;
+}
+
+COLORREF CQuillaneCtrl::GetLayerTransparentColor(int nID)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    return pLayer != nullptr ? pLayer->m_crTransparent : RGB(0, 0, 0);
+}
+
+bool CQuillaneCtrl::SetLayerToolTipText(int nID, const CString& strText)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    pLayer->m_strToolTip = strText;
+    return true;
+}
+
+bool CQuillaneCtrl::GetLayerToolTipText(int nID, CString& strText)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    strText = pLayer->m_strToolTip;
+    return true;
+}
+
+bool CQuillaneCtrl::SetLayerMovable(int nID, bool bMovable)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    pLayer->m_bMovable = bMovable;
+    return true;
+}
+
+bool CQuillaneCtrl::IsLayerMovable(int nID)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    return pLayer != nullptr ? pLayer->m_bMovable : false;
+}
+
+bool CQuillaneCtrl::SetLayerDragOnTop(int nID, bool bDragOnTop)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    pLayer->m_bDragOnTop = bDragOnTop;
+    return true;
+}
+
+bool CQuillaneCtrl::IsLayerDragOnTop(int nID)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    return pLayer != nullptr ? pLayer->m_bDragOnTop : false;
+}
+
+bool CQuillaneCtrl::SetLayerPosition(int nID, const POINT& ptPosition)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    const int dx = ptPosition.x - pLayer->m_ptPosition.x;
+    const int dy = ptPosition.y - pLayer->m_ptPosition.y;
+    pLayer->m_ptPosition = ptPosition;
+    // The region moves with the layer, flag or no flag.
+    if (pLayer->m_rgn.GetSafeHandle() != nullptr)
+        pLayer->m_rgn.OffsetRgn(dx, dy);
+    return true;
+}
+
+bool CQuillaneCtrl::GetLayerPosition(int nID, POINT& ptPosition)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    ptPosition = pLayer->m_ptPosition;
+    return true;
+}
+
+bool CQuillaneCtrl::GetLayerSize(int nID, SIZE& size)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    // A layer without a bitmap reads 0 x 0.
+    size = pLayer->m_bitmap.GetBitmapDimension();
+    return true;
+}
+
+bool CQuillaneCtrl::SetLayerOutlineDrag(int nID, bool bOutlineDrag)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    pLayer->m_bOutlineDrag = bOutlineDrag;
+    return true;
+}
+
+bool CQuillaneCtrl::IsLayerOutlineDrag(int nID)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    return pLayer != nullptr ? pLayer->m_bOutlineDrag : false;
+}
+
+bool CQuillaneCtrl::SetLayerOutlineColor(int nID, COLORREF crOutline)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    pLayer->m_crOutline = crOutline;
+    return true;
+}
+
+COLORREF CQuillaneCtrl::GetLayerOutlineColor(int nID)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    return pLayer != nullptr ? pLayer->m_crOutline : RGB(255, 0, 0);
+}
+
+int CQuillaneCtrl::GetLayerZOrder(int nID)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    return pLayer != nullptr ? pLayer->m_nZOrder : -1;
+}
+
+bool CQuillaneCtrl::CenterLayer(int nID)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    return CenterLayer(*pLayer);
+}
+
+bool CQuillaneCtrl::CenterLayer(CQuillaneLayer& layer)
+{
+    // Without a window there is no client area to centre in.
+    if (GetSafeHwnd() == nullptr)
+        return false;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+
+    // The bitmap's own size, so that a record fresh from its owner works.
+    BITMAP bm;
+    if (layer.m_bitmap.GetSafeHandle() == nullptr || layer.m_bitmap.GetObject(sizeof(BITMAP), &bm) == 0)
+        return false;
+
+    // Each term divided on its own: 400 wide and 55 wide give 200 - 27.
+    layer.m_ptPosition.x = (rcClient.left + rcClient.right) / 2 - bm.bmWidth / 2;
+    layer.m_ptPosition.y = (rcClient.top + rcClient.bottom) / 2 - bm.bmHeight / 2;
+    return true;
+}
+
+bool CQuillaneCtrl::CreateLayerRegion(int nID)
+{
+    CQuillaneLayer* pLayer = FindLayer(nID);
+    if (pLayer == nullptr)
+        return false;
+    return CreateLayerRegion(pLayer);
+}
+
+bool CQuillaneCtrl::CreateLayerRegion(CQuillaneLayer* pLayer)
+{
+    BITMAP bm;
+    if (pLayer == nullptr || pLayer->m_bitmap.GetSafeHandle() == nullptr ||
+        pLayer->m_bitmap.GetObject(sizeof(BITMAP), &bm) == 0)
+        return false;
+
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(nullptr);
+    CBitmap* pOldBitmap = dcMem.SelectObject(&pLayer->m_bitmap);
+    const int w = bm.bmWidth;
+    const int h = bm.bmHeight;
+
+    pLayer->m_bHasRegion = true;
+    if (pLayer->m_rgn.GetSafeHandle() != nullptr)
+        pLayer->m_rgn.DeleteObject();
+    pLayer->m_rgn.CreateRectRgn(0, 0, 0, 0);
+
+    if (pLayer->m_ptTransparent.x >= 0)
+        pLayer->m_crTransparent = dcMem.GetPixel(pLayer->m_ptTransparent);
+    const COLORREF crKey = pLayer->m_crTransparent;
+
+    // Each run of non-key pixels in a row becomes one rectangle, one pixel high.
+    for (int y = 0; y < h; y++) {
+        int nStart = 0;
+        for (int x = 0; x < w; x++) {
+            if (dcMem.GetPixel(x, y) != crKey)
+                continue;
+            if (nStart != x) {
+                CRgn rgnRun;
+                rgnRun.CreateRectRgn(nStart, y, x, y + 1);
+                pLayer->m_rgn.CombineRgn(&pLayer->m_rgn, &rgnRun, RGN_OR);
+                rgnRun.DeleteObject();
+            }
+            nStart = x + 1;
+        }
+        if (nStart != w) {
+            CRgn rgnRun;
+            rgnRun.CreateRectRgn(nStart, y, w, y + 1);
+            pLayer->m_rgn.CombineRgn(&pLayer->m_rgn, &rgnRun, RGN_OR);
+            rgnRun.DeleteObject();
+        }
+    }
+
+    if (pOldBitmap != nullptr)
+        dcMem.SelectObject(pOldBitmap);
+    dcMem.DeleteDC();
+    return true;
+}
+
+bool CQuillaneCtrl::GetLayerIntersection(int nID1, int nID2, RECT* pRect)
+{
+    CRect rcOverlap(0, 0, 0, 0);
+    bool bResult = false;
+    CQuillaneLayer* pLayer1 = FindLayer(nID1);
+    CQuillaneLayer* pLayer2 = FindLayer(nID2);
+    if (pLayer1 != nullptr && pLayer2 != nullptr)
+        bResult = GetLayerIntersection(pLayer1, pLayer2, &rcOverlap);
+    if (pRect != nullptr)
+        ::CopyRect(pRect, &rcOverlap);
+    return bResult;
+}
+
+bool CQuillaneCtrl::GetLayerIntersection(CQuillaneLayer* pLayer1, CQuillaneLayer* pLayer2, RECT* pRect)
+{
+    if (pLayer1 == nullptr || pLayer2 == nullptr || pLayer1->m_bitmap.GetSafeHandle() == nullptr ||
+        pLayer2->m_bitmap.GetSafeHandle() == nullptr)
+        return false;
+
+    CRect rc1(pLayer1->m_ptPosition, pLayer1->m_bitmap.GetBitmapDimension());
+    CRect rc2(pLayer2->m_ptPosition, pLayer2->m_bitmap.GetBitmapDimension());
+    rc1.NormalizeRect();
+    rc2.NormalizeRect();
+
+    CRect rcOverlap;
+    const bool bOverlap = rcOverlap.IntersectRect(&rc1, &rc2) != FALSE;
+    if (pRect != nullptr)
+        ::CopyRect(pRect, &rcOverlap);
+    return bOverlap;
+}
+
+// ---------------------------------------------------------------------------
+// Composite and drawing
+// ---------------------------------------------------------------------------
+
+bool CQuillaneCtrl::RebuildComposite()
+{
+    // Without a window there is no client area and no composite.
+    if (GetSafeHwnd() == nullptr)
+        return true;
+
+    CDC* pDC = GetDC();
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int nWidth = rcClient.Width();
+    const int nHeight = rcClient.Height();
+
+    if (m_bmpComposite.GetSafeHandle() != nullptr)
+        m_bmpComposite.DeleteObject();
+    m_bmpComposite.CreateCompatibleBitmap(pDC, nWidth, nHeight);
+    m_bmpComposite.SetBitmapDimension(nWidth, nHeight);
+
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(pDC);
+    CBitmap* pOldBitmap = dcMem.SelectObject(&m_bmpComposite);
+    dcMem.FillSolidRect(0, 0, nWidth, nHeight, m_crBackground);
+    if (pOldBitmap != nullptr)
+        dcMem.SelectObject(pOldBitmap);
+    dcMem.DeleteDC();
+
+    for (int i = 0; i < m_layers.GetSize(); i++) {
+        if (m_layers[i].m_bVisible)
+            DrawLayer(&m_bmpComposite, &m_layers[i]);
+    }
+
+    ReleaseDC(pDC);
+    return true;
+}
+
+bool CQuillaneCtrl::DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer)
+{
+    // A target without a picture has nothing to draw into.
+    if (pTarget == nullptr || pTarget->GetSafeHandle() == nullptr || pLayer == nullptr ||
+        pLayer->m_bitmap.GetSafeHandle() == nullptr)
+        return false;
+
+    CRect rcClient(0, 0, 0, 0);
+    if (GetSafeHwnd() != nullptr)
+        GetClientRect(&rcClient);
+    const int W = rcClient.Width();
+    const int H = rcClient.Height();
+    const CSize size = pLayer->m_bitmap.GetBitmapDimension();
+    const int w = size.cx;
+    const int h = size.cy;
+    const CPoint P = pLayer->m_ptPosition;
+
+    CDC dcLayer;
+    CDC dcTarget;
+    dcLayer.CreateCompatibleDC(nullptr);
+    dcTarget.CreateCompatibleDC(nullptr);
+    CBitmap* pOldLayerBitmap = dcLayer.SelectObject(&pLayer->m_bitmap);
+    CBitmap* pOldTargetBitmap = dcTarget.SelectObject(pTarget);
+
+    if (!pLayer->m_bTransparent) {
+        // A client-sized block: what lies beyond the layer's bitmap keeps
+        // the target's pixels.
+        dcTarget.BitBlt(P.x, P.y, W, H, &dcLayer, 0, 0, SRCCOPY);
+    } else {
+        if (pLayer->m_ptTransparent.x != -1)
+            pLayer->m_crTransparent = dcLayer.GetPixel(pLayer->m_ptTransparent);
+        const COLORREF crKey = pLayer->m_crTransparent;
+
+        CDC dcMask;
+        CDC dcHole;
+        CDC dcWork;
+        dcMask.CreateCompatibleDC(nullptr);
+        dcHole.CreateCompatibleDC(nullptr);
+        dcWork.CreateCompatibleDC(nullptr);
+        CBitmap bmpMask;
+        CBitmap bmpHole;
+        CBitmap bmpWork;
+        bmpMask.CreateBitmap(W, H, 1, 1, nullptr);
+        bmpHole.CreateCompatibleBitmap(&dcTarget, W, H);
+        bmpWork.CreateCompatibleBitmap(&dcTarget, W, H);
+        CBitmap* pOldMask = dcMask.SelectObject(&bmpMask);
+        CBitmap* pOldHole = dcHole.SelectObject(&bmpHole);
+        CBitmap* pOldWork = dcWork.SelectObject(&bmpWork);
+
+        // Mask: 1 where the layer shows, 0 for its key pixels and outside it.
+        dcLayer.SetBkColor(crKey);
+        dcMask.SetStretchBltMode(COLORONCOLOR);
+        dcMask.StretchBlt(P.x, P.y, w, h, &dcLayer, 0, 0, w, h, NOTSRCCOPY);
+
+        // Hole: the target with black where the layer will show.
+        dcHole.BitBlt(0, 0, W, H, &dcMask, 0, 0, NOTSRCCOPY);
+        dcHole.BitBlt(0, 0, W, H, &dcTarget, 0, 0, SRCAND);
+
+        // Work: white where the layer shows, black elsewhere.
+        dcWork.BitBlt(0, 0, W, H, &dcMask, 0, 0, SRCCOPY);
+        if (pOldMask != nullptr)
+            dcMask.SelectObject(pOldMask);
+        bmpMask.DeleteObject();
+
+        // The work picture uses the target's palette, if it has one.
+        CPalette* pOldPalette = nullptr;
+        HGDIOBJ hPalette = ::GetCurrentObject(dcTarget.GetSafeHdc(), OBJ_PAL);
+        if (hPalette != nullptr) {
+            pOldPalette = dcWork.SelectPalette(CPalette::FromHandle(static_cast<HPALETTE>(hPalette)), FALSE);
+            dcWork.RealizePalette();
+        }
+
+        // The layer's pixels where it shows, then the target's everywhere else.
+        dcWork.SetStretchBltMode(COLORONCOLOR);
+        dcWork.StretchBlt(P.x, P.y, w, h, &dcLayer, 0, 0, w, h, SRCAND);
+        dcWork.BitBlt(0, 0, W, H, &dcHole, 0, 0, SRCPAINT);
+        if (pOldHole != nullptr)
+            dcHole.SelectObject(pOldHole);
+        bmpHole.DeleteObject();
+
+        dcTarget.BitBlt(0, 0, W, H, &dcWork, 0, 0, SRCCOPY);
+
+        if (pOldPalette != nullptr)
+            dcWork.SelectPalette(pOldPalette, FALSE);
+        if (pOldWork != nullptr)
+            dcWork.SelectObject(pOldWork);
+        bmpWork.DeleteObject();
+        dcMask.DeleteDC();
+        dcHole.DeleteDC();
+        dcWork.DeleteDC();
+    }
+
+    if (pOldLayerBitmap != nullptr)
+        dcLayer.SelectObject(pOldLayerBitmap);
+    if (pOldTargetBitmap != nullptr)
+        dcTarget.SelectObject(pOldTargetBitmap);
+    dcLayer.DeleteDC();
+    dcTarget.DeleteDC();
+    return true;
+}
+
+CQuillaneLayer* CQuillaneCtrl::CreateOutlineLayer(CDC* pDC, int x, int y, int cx, int cy, COLORREF crOutline)
+{
+    // A magenta-keyed layer whose only non-key pixels are its 1-pixel frame.
+    CQuillaneLayer* pLayer = new CQuillaneLayer;
+    pLayer->m_ptPosition.x = x;
+    pLayer->m_ptPosition.y = y;
+    pLayer->m_bTransparent = true;
+    pLayer->m_crTransparent = RGB(255, 0, 255);
+
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(pDC);
+    pLayer->m_bitmap.CreateCompatibleBitmap(pDC, cx, cy);
+    CBitmap* pOldBitmap = dcMem.SelectObject(&pLayer->m_bitmap);
+
+    CBrush brush;
+    CPen pen;
+    brush.CreateSolidBrush(RGB(255, 0, 255));
+    pen.CreatePen(PS_SOLID, 1, crOutline);
+    CBrush* pOldBrush = dcMem.SelectObject(&brush);
+    CPen* pOldPen = dcMem.SelectObject(&pen);
+
+    dcMem.Rectangle(0, 0, cx, cy);
+    pLayer->m_bitmap.SetBitmapDimension(cx, cy);
+
+    if (pOldBrush != nullptr)
+        dcMem.SelectObject(pOldBrush);
+    if (pOldPen != nullptr)
+        dcMem.SelectObject(pOldPen);
+    if (pOldBitmap != nullptr)
+        dcMem.SelectObject(pOldBitmap);
+    brush.DeleteObject();
+    pen.DeleteObject();
+    dcMem.DeleteDC();
+    return pLayer;
+}
+
+// ---------------------------------------------------------------------------
+// Paint and refresh
+// ---------------------------------------------------------------------------
+
+bool CQuillaneCtrl::Refresh()
+{
+    SortLayers();
+    if (RebuildComposite() && GetSafeHwnd() != nullptr)
+        InvalidateRect(nullptr, TRUE);
+    return true;
+}
+
+void CQuillaneCtrl::OnPaint()
+{
+    CPaintDC dc(this);
+
+    // Painting never draws into the composite: it draws over a copy.
+    CBitmap bmpWork;
+    CopyBitmap(m_bmpComposite, bmpWork);
+    // Before the first Refresh there is no composite, and nothing to show.
+    if (bmpWork.GetSafeHandle() == nullptr)
+        return;
+
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(&dc);
+
+    CQuillaneLayer* pDragged = nullptr;
+    bool bRestore = false;
+    for (int i = 0; i < m_layers.GetSize(); i++) {
+        CQuillaneLayer* pLayer = &m_layers[i];
+
+        // A higher layer that the dragged layer must stay under: redraw the
+        // part of it that overlaps the dragged layer.
+        if (bRestore && pLayer->m_bVisible && pDragged != nullptr) {
+            CRect rcOverlap(0, 0, 0, 0);
+            if (GetLayerIntersection(pDragged, pLayer, &rcOverlap)) {
+                CQuillaneLayer* pPiece = new CQuillaneLayer(*pLayer);
+                pPiece->m_ptTransparent.x = -1;
+                pPiece->m_ptTransparent.y = -1;
+                pPiece->m_ptPosition = rcOverlap.TopLeft();
+                CRect rcSource(rcOverlap);
+                rcSource.OffsetRect(-pLayer->m_ptPosition.x, -pLayer->m_ptPosition.y);
+                CopyBitmapRect(pLayer->m_bitmap, pPiece->m_bitmap, rcSource, &dc);
+                DrawLayer(&bmpWork, pPiece);
+                delete pPiece;
+            }
+        }
+
+        // The layer being dragged live, where the mouse has taken it.
+        if (pLayer->m_bDragging) {
+            DrawLayer(&bmpWork, pLayer);
+            pDragged = pLayer;
+            if (!pLayer->m_bDragOnTop)
+                bRestore = true;
+        }
+
+        // The frame of an outline drag.
+        if (pLayer->m_bOutlineDragging) {
+            const CSize size = pLayer->m_bitmap.GetBitmapDimension();
+            CQuillaneLayer* pOutline = CreateOutlineLayer(&dc, pLayer->m_ptPosition.x, pLayer->m_ptPosition.y,
+                                                          size.cx, size.cy, pLayer->m_crOutline);
+            if (pOutline != nullptr) {
+                DrawLayer(&bmpWork, pOutline);
+                delete pOutline;
+            }
+        }
+    }
+
+    CBitmap* pOldBitmap = dcMem.SelectObject(&bmpWork);
+    dc.BitBlt(rcClient.left, rcClient.top, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
+    if (pOldBitmap != nullptr)
+        dcMem.SelectObject(pOldBitmap);
+    bmpWork.DeleteObject();
+    dcMem.DeleteDC();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
+// ---------------------------------------------------------------------------
+
+CQuillaneLayer* CQuillaneCtrl::HitTestLayers(const POINT& point)
+{
+    for (int i = m_layers.GetUpperBound(); i >= 0; i--) {
+        CQuillaneLayer* pLayer = &m_layers[i];
+        if (pLayer->m_bVisible && pLayer->m_bHasRegion && pLayer->m_rgn.PtInRegion(point))
+            return pLayer;
+    }
+    return nullptr;
+}
+
+void CQuillaneCtrl::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_layers.GetSize() > 0) {
+        // Only the topmost layer hit is considered, draggable or not.
+        CQuillaneLayer* pLayer = HitTestLayers(point);
+        if (pLayer != nullptr) {
+            if (pLayer->m_bMovable || pLayer->m_bOutlineDrag)
+                pLayer->m_ptDragLast = point;
+            if (pLayer->m_bMovable) {
+                // Lifted out of the composite; painting draws it where it goes.
+                pLayer->m_bDragging = true;
+                pLayer->m_bVisible = false;
+            }
+            if (pLayer->m_bOutlineDrag)
+                pLayer->m_bOutlineDragging = true;
+        }
+        Refresh();
+    }
+    CStatic::OnLButtonDown(nFlags, point);
+}
+
+void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_layers.GetSize() > 0) {
+        if (nFlags & MK_LBUTTON) {
+            bool bMoved = false;
+            for (int i = m_layers.GetUpperBound(); i >= 0; i--) {
+                CQuillaneLayer* pLayer = &m_layers[i];
+                if (!pLayer->m_bDragging && !pLayer->m_bOutlineDragging)
+                    continue;
+                m_bMoving = true;
+                const int dx = point.x - pLayer->m_ptDragLast.x;
+                const int dy = point.y - pLayer->m_ptDragLast.y;
+                pLayer->m_ptPosition.x += dx;
+                pLayer->m_ptPosition.y += dy;
+                pLayer->m_ptDragLast = point;
+                pLayer->m_rgn.OffsetRgn(dx, dy);
+                bMoved = true;
+            }
+            // The composite stays as it is; the paint draws the moved layers over a copy.
+            if (bMoved)
+                InvalidateRect(nullptr, TRUE);
+        }
+
+        if (m_bShowToolTips && !m_bMoving) {
+            CQuillaneLayer* pLayer = HitTestLayers(point);
+            if (pLayer != nullptr && !pLayer->m_strToolTip.IsEmpty()) {
+                m_strToolTipText = pLayer->m_strToolTip;
+                if (m_toolTip.GetSafeHwnd() != nullptr) {
+                    m_toolTip.UpdateTipText(m_strToolTipText, this, 0);
+                    m_toolTip.SendMessage(TTM_UPDATE, 0, 0);
+                }
+                CStatic::OnMouseMove(nFlags, point);
+                return;
+            }
+            m_strToolTipText.Empty();
+            if (m_toolTip.GetSafeHwnd() != nullptr)
+                m_toolTip.SendMessage(TTM_POP, 0, 0);
+        }
+    }
+    CStatic::OnMouseMove(nFlags, point);
+}
+
+void CQuillaneCtrl::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_layers.GetSize() > 0) {
+        for (int i = m_layers.GetUpperBound(); i >= 0; i--) {
+            CQuillaneLayer* pLayer = &m_layers[i];
+            if (pLayer->m_bDragging) {
+                pLayer->m_bVisible = true;
+                pLayer->m_bDragging = false;
+                m_bMoving = false;
+            }
+            if (pLayer->m_bOutlineDragging) {
+                pLayer->m_bOutlineDragging = false;
+                m_bMoving = false;
+            }
+        }
+        // Every layer, the dropped ones included, goes into the composite at
+        // its present place.
+        Refresh();
+    }
+    CStatic::OnLButtonUp(nFlags, point);
+}
+
+// ---------------------------------------------------------------------------
+// Tooltips
+// ---------------------------------------------------------------------------
+
+void CQuillaneCtrl::SetShowToolTips(bool bShow)
+{
+    m_bShowToolTips = bShow;
+    if (bShow)
+        CreateToolTip();
+}
+
+bool CQuillaneCtrl::GetShowToolTips() const
+{
+    return m_bShowToolTips;
+}
+
+void CQuillaneCtrl::CreateToolTip()
+{
+    if (m_bToolTipCreated)
+        return;
+    // The tooltip belongs to the control's window and names it as its tool:
+    // without a window it is made later, by the first call that has one.
+    if (GetSafeHwnd() == nullptr)
+        return;
+
+    m_toolTip.Create(this, 0);
+    if (m_toolTip.GetSafeHwnd() != nullptr) {
+        m_toolTip.SendMessage(TTM_ACTIVATE, TRUE, 0);
+        m_toolTip.AddTool(this, LPSTR_TEXTCALLBACK, nullptr, 0);
+        m_toolTip.SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, 0);
+    }
+    m_bToolTipCreated = true;
+}
+
+BOOL CQuillaneCtrl::PreTranslateMessage(MSG* pMsg)
+{
+    // Mouse messages from WM_MOUSEMOVE to WM_MBUTTONDBLCLK go to the tooltip
+    // while a text is offered; the message itself is dispatched as usual.
+    if (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MBUTTONDBLCLK && ::IsWindow(pMsg->hwnd) &&
+        m_bShowToolTips && !m_strToolTipText.IsEmpty() && m_toolTip.GetSafeHwnd() != nullptr)
+        m_toolTip.SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg));
+    return CStatic::PreTranslateMessage(pMsg);
+}
+
+// ---------------------------------------------------------------------------
+// Background colour
+// ---------------------------------------------------------------------------
+
+void CQuillaneCtrl::SetAutoBackgroundColor(bool bOn, bool bRefresh)
+{
+    m_bAutoBackground = bOn;
+    if (bOn) {
+        // Under a dialog frame the button face, under other windows the
+        // window colour; without a parent the last choice stands.
+        CWnd* pParent = GetSafeHwnd() != nullptr ? GetParent() : nullptr;
+        if (pParent != nullptr)
+            m_bParentIsDialog = (pParent->GetExStyle() & WS_EX_DLGMODALFRAME) != 0;
+        m_crBackground = ::GetSysColor(m_bParentIsDialog ? COLOR_BTNFACE : COLOR_WINDOW);
+    } else {
+        m_crBackground = RGB(0, 0, 0);
+    }
+    if (bRefresh)
+        Refresh();
+}
+
+bool CQuillaneCtrl::GetAutoBackgroundColor() const
+{
+    return m_bAutoBackground;
+}
+
+void CQuillaneCtrl::SetBackgroundColor(COLORREF crBackground, bool bRefresh)
+{
+    m_bAutoBackground = false;
+    m_crBackground = crBackground;
+    if (bRefresh)
+        Refresh();
+}
+
+COLORREF CQuillaneCtrl::GetBackgroundColor() const
+{
+    return m_crBackground;
+}
+
+void CQuillaneCtrl::OnSysColorChange()
+{
+    CStatic::OnSysColorChange();
+    if (GetAutoBackgroundColor()) {
+        m_crBackground = ::GetSysColor(m_bParentIsDialog ? COLOR_BTNFACE : COLOR_WINDOW);
+        Refresh();
+    }
+}

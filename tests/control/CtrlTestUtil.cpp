@@ -1,0 +1,119 @@
+#include "CtrlTestUtil.h"
+
+#include "wndplatform.h"
+
+#include <sstream>
+
+namespace quillane::test {
+
+std::unique_ptr<CQuillaneLayer> MakeLayer(int nID, const std::vector<std::string>& rows, const Palette& palette,
+                                          POINT position)
+{
+    auto layer = std::make_unique<CQuillaneLayer>();
+    layer->m_nID = nID;
+    layer->m_ptPosition = position;
+    MakeBitmap(layer->m_bitmap, rows, palette);
+    return layer;
+}
+
+std::unique_ptr<CQuillaneLayer> MakeSolidLayer(int nID, int w, int h, COLORREF colour, POINT position)
+{
+    auto layer = std::make_unique<CQuillaneLayer>();
+    layer->m_nID = nID;
+    layer->m_ptPosition = position;
+    MakeBitmap(layer->m_bitmap, Picture(w, h, colour));
+    return layer;
+}
+
+std::string RegionText(HRGN hrgn)
+{
+    if (hrgn == nullptr)
+        return "(no region)";
+    const DWORD size = ::GetRegionData(hrgn, 0, nullptr);
+    if (size == 0)
+        return "(invalid region)";
+    std::vector<char> buffer(size);
+    RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    ::GetRegionData(hrgn, size, data);
+    std::ostringstream out;
+    const RECT* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    for (DWORD i = 0; i < data->rdh.nCount; ++i)
+        out << (i ? " " : "") << "(" << rects[i].left << "," << rects[i].top << ")-(" << rects[i].right << ","
+            << rects[i].bottom << ")";
+    return data->rdh.nCount == 0 ? "(empty)" : out.str();
+}
+
+void MakeRegionFromRects(CRgn& rgn, const std::vector<RECT>& rects)
+{
+    rgn.CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& r : rects) {
+        CRgn part;
+        part.CreateRectRgnIndirect(&r);
+        rgn.CombineRgn(&rgn, &part, RGN_OR);
+    }
+}
+
+::testing::AssertionResult SameRegion(const CRgn& expected, const CRgn& actual)
+{
+    const HRGN e = static_cast<HRGN>(expected.GetSafeHandle());
+    const HRGN a = static_cast<HRGN>(actual.GetSafeHandle());
+    if (e != nullptr && a != nullptr && ::EqualRgn(e, a))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "regions differ\n  expected: " << RegionText(e)
+                                         << "\n  found:    " << RegionText(a);
+}
+
+void Pump()
+{
+    quillane::wnd::PumpEvents();
+}
+
+void CtrlWindowTest::SetUp()
+{
+    m_objectsBefore = LiveObjects();
+}
+
+void CtrlWindowTest::TearDown()
+{
+    m_ctrl.reset();
+    if (m_parent && m_parent->GetSafeHwnd() != nullptr)
+        m_parent->DestroyWindow();
+    m_parent.reset();
+    Pump();
+    quillane::wnd::DeleteTempObjects();
+    EXPECT_EQ(LiveObjects(), m_objectsBefore) << "GDI objects leaked";
+}
+
+void CtrlWindowTest::MakeWindows(int clientW, int clientH, DWORD dwParentExStyle)
+{
+    m_parent = std::make_unique<CWnd>();
+    ASSERT_TRUE(m_parent->CreateEx(dwParentExStyle, nullptr, "Control test", WS_OVERLAPPED | WS_VISIBLE,
+                                   CRect(100, 100, 100 + clientW + 40, 100 + clientH + 40), nullptr, 0));
+    m_ctrl = std::make_unique<TestCtrl>();
+    ASSERT_TRUE(m_ctrl->Create(0, CRect(10, 10, 10 + clientW, 10 + clientH), m_parent.get(), 1003));
+    CRect rc;
+    m_ctrl->GetClientRect(&rc);
+    ASSERT_EQ(rc.Width(), clientW);
+    ASSERT_EQ(rc.Height(), clientH);
+    Pump();
+}
+
+Picture CtrlWindowTest::RefreshAndRead()
+{
+    EXPECT_TRUE(m_ctrl->Refresh());
+    return Read();
+}
+
+Picture CtrlWindowTest::Read()
+{
+    m_ctrl->UpdateWindow();
+    return ReadBitmap(quillane::wnd::GetWindowSurface(m_ctrl->GetSafeHwnd()));
+}
+
+void CtrlWindowTest::Add(CQuillaneLayer& layer)
+{
+    layer.m_bVisible = true;
+    ASSERT_TRUE(m_ctrl->AddLayer(layer));
+}
+
+} // namespace quillane::test
