@@ -78,10 +78,10 @@ COLORREF GetSysColor(int nIndex)
     case COLOR_WINDOW:
         role = QPalette::Base;
         break;
-    case COLOR_WINDOWFRAME:
     case COLOR_3DDKSHADOW:
         role = QPalette::Shadow;
         break;
+    case COLOR_WINDOWFRAME: // black in a light scheme, as window frames are
     case COLOR_MENUTEXT:
     case COLOR_INACTIVECAPTIONTEXT:
         role = QPalette::WindowText;

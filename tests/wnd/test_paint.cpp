@@ -200,3 +200,102 @@ TEST_F(PaintTest, TheSurfaceFollowsTheClientSize)
     child.UpdateWindow();
     EXPECT_EQ(CRect(child.lastPaintRect), CRect(0, 0, 9, 7));
 }
+
+// ---------------------------------------------------------------------------
+// Frames of child windows
+// ---------------------------------------------------------------------------
+namespace {
+
+struct FrameCase {
+    const char* name;
+    DWORD style;
+    DWORD exStyle;
+    int inset;
+};
+
+const FrameCase kFrames[] = {
+    {"none", 0, 0, 0},
+    {"border", WS_BORDER, 0, 1},
+    {"client edge", 0, WS_EX_CLIENTEDGE, 2},
+    {"static edge", 0, WS_EX_STATICEDGE, 1},
+    {"modal frame", 0, WS_EX_DLGMODALFRAME, 3},
+    {"modal frame and client edge", 0, WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE, 5},
+    {"dialog frame and border", WS_CAPTION, 0, 3},
+};
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(CreateTopLevel(top, 40, 40, 200, 150)); }
+    void TearDown() override
+    {
+        top.DestroyWindow();
+        quillane::wnd::PumpEvents();
+        EXPECT_TRUE(counts.Unchanged());
+    }
+    GdiCounts counts;
+    CWnd top;
+};
+
+} // namespace
+
+TEST_F(FrameTest, FramesMakeTheClientAreaSmaller)
+{
+    for (const FrameCase& c : kFrames) {
+        CWnd child;
+        ASSERT_TRUE(CreateChild(child, top, 20, 30, 100, 50, 7, c.style, c.exStyle)) << c.name;
+        CRect client;
+        child.GetClientRect(&client);
+        EXPECT_EQ(client, CRect(0, 0, 100 - 2 * c.inset, 50 - 2 * c.inset)) << c.name;
+        CRect window;
+        child.GetWindowRect(&window);
+        CPoint origin(0, 0);
+        child.ClientToScreen(&origin);
+        EXPECT_EQ(origin, window.TopLeft() + CSize(c.inset, c.inset)) << c.name;
+        CPoint inParent = origin;
+        top.ScreenToClient(&inParent);
+        EXPECT_EQ(inParent, CPoint(20 + c.inset, 30 + c.inset)) << c.name;
+        BITMAP bm{};
+        ASSERT_TRUE(::GetObject(quillane::wnd::GetWindowSurface(child.m_hWnd), sizeof bm, &bm)) << c.name;
+        EXPECT_EQ(CSize(bm.bmWidth, bm.bmHeight), client.Size()) << c.name;
+    }
+}
+
+TEST_F(FrameTest, ChangingTheExtendedStyleChangesTheFrame)
+{
+    CWnd child;
+    ASSERT_TRUE(CreateChild(child, top, 0, 0, 40, 30, 7));
+    EXPECT_TRUE(child.ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED));
+    CRect client;
+    child.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 36, 26));
+    EXPECT_EQ(child.GetExStyle(), WS_EX_CLIENTEDGE);
+}
+
+TEST_F(FrameTest, ModalFrameAndClientEdgeArePaintedInSystemColours)
+{
+    CWnd child;
+    ASSERT_TRUE(CreateChild(child, top, 10, 10, 12, 12, 7, 0, WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE));
+    quillane::wnd::PumpEvents();
+    const Picture expected{
+        {{'L', ::GetSysColor(COLOR_3DLIGHT)},
+         {'D', ::GetSysColor(COLOR_3DDKSHADOW)},
+         {'H', ::GetSysColor(COLOR_BTNHIGHLIGHT)},
+         {'S', ::GetSysColor(COLOR_BTNSHADOW)},
+         {'F', ::GetSysColor(COLOR_BTNFACE)}},
+        // raised dialog frame (L/D, H/S, F), then the sunken edge (S/H, D/L);
+        // the client area inside is the class background (F)
+        {"LLLLLLLLLLLD",
+         "LHHHHHHHHHSD",
+         "LHFFFFFFFFSD",
+         "LHFSSSSSHFSD",
+         "LHFSDDDLHFSD",
+         "LHFSDFFLHFSD",
+         "LHFSDFFLHFSD",
+         "LHFSLLLLHFSD",
+         "LHFHHHHHHFSD",
+         "LHFFFFFFFFSD",
+         "LSSSSSSSSSSD",
+         "DDDDDDDDDDDD"}};
+    const QImage shown = quillane::wnd::detail::PeerOf(child.m_hWnd)->grab().toImage();
+    EXPECT_TRUE(MatchesPicture(expected, 0, 0, [&](int x, int y) { return ImagePixel(shown, x, y); }));
+}
