@@ -456,15 +456,22 @@ bool CQuillaneCtrl::DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer)
     CBitmap* pOldLayerBitmap = dcLayer.SelectObject(&pLayer->m_bitmap);
     CBitmap* pOldTargetBitmap = dcTarget.SelectObject(pTarget);
 
+    if (pLayer->m_bTransparent && pLayer->m_ptTransparent.x != -1) {
+        // The key pixel gives the key colour on every draw.
+        pLayer->m_crTransparent = dcLayer.GetPixel(pLayer->m_ptTransparent);
+    }
+    const COLORREF crKey = pLayer->m_crTransparent;
+
     if (!pLayer->m_bTransparent) {
         // A client-sized block: what lies beyond the layer's bitmap keeps
         // the target's pixels.
         dcTarget.BitBlt(P.x, P.y, W, H, &dcLayer, 0, 0, SRCCOPY);
+    } else if (crKey == CLR_INVALID) {
+        // A key pixel outside the bitmap reads CLR_INVALID, a colour that no
+        // pixel has: the whole layer rectangle is drawn, as its hit region
+        // covers the whole rectangle too.
+        dcTarget.BitBlt(P.x, P.y, w, h, &dcLayer, 0, 0, SRCCOPY);
     } else {
-        if (pLayer->m_ptTransparent.x != -1)
-            pLayer->m_crTransparent = dcLayer.GetPixel(pLayer->m_ptTransparent);
-        const COLORREF crKey = pLayer->m_crTransparent;
-
         CDC dcMask;
         CDC dcHole;
         CDC dcWork;

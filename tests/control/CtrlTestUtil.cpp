@@ -2,6 +2,8 @@
 
 #include "wndplatform.h"
 
+#include <QImage>
+
 #include <sstream>
 
 namespace quillane::test {
@@ -61,6 +63,26 @@ void MakeRegionFromRects(CRgn& rgn, const std::vector<RECT>& rects)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "regions differ\n  expected: " << RegionText(e)
                                          << "\n  found:    " << RegionText(a);
+}
+
+bool SavePng(const Picture& picture, const std::string& path, int scale)
+{
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const COLORREF c = picture.At(x, y);
+            image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    if (scale > 1)
+        image = image.scaled(picture.width * scale, picture.height * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return image.save(QString::fromStdString(path));
+}
+
+void ShowPng(const Picture& picture, const std::string& name)
+{
+    const QByteArray dir = qgetenv("QUILLANE_TEST_PNG_DIR");
+    if (!dir.isEmpty())
+        SavePng(picture, dir.toStdString() + "/" + name + ".png", 8);
 }
 
 void Pump()

@@ -80,6 +80,13 @@ protected:
     std::unique_ptr<TestCtrl> m_ctrl;
 };
 
+// Writes the picture as a PNG file, each pixel scale x scale, to look at
+// what a test saw.
+bool SavePng(const Picture& picture, const std::string& path, int scale = 1);
+// When QUILLANE_TEST_PNG_DIR names a folder, saves the picture there as
+// NAME.png, 8 times enlarged; otherwise does nothing.
+void ShowPng(const Picture& picture, const std::string& name);
+
 // Pumps the platform's pending events (posted messages, paints).
 void Pump();
 
