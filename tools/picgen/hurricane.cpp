@@ -337,14 +337,17 @@ Vec3 skyColour(const Vec3& d)
 
     // The break: a ragged hole in the cloud deck, a few degrees wide.
     float angle = std::acos(std::clamp(dot(d, kBreak), -1.0f, 1.0f));
-    float radius = 0.1f + 0.08f * fbm2(px * 2.0f, pz * 2.0f, 4, kSeed + 14);
-    float hole = smoothstep(radius, radius * 0.4f, angle);
+    float radius = 0.1f + 0.12f * fbm2(px * 1.5f, pz * 1.5f, 5, kSeed + 14);
+    // Thin veils drift across the opening.
+    float veil = 0.45f * smoothstep(0.45f, 0.7f, body);
+    float hole = smoothstep(radius, radius * 0.3f, angle) * (1.0f - veil);
     float glow = std::exp(-angle / 0.12f);
 
-    float density = smoothstep(0.3f, 0.62f, body + 0.25f * large) * (1.0f - hole);
-    Vec3 behind = mix(srgb(190, 200, 204), srgb(255, 240, 212), std::exp(-angle / 0.05f)) * (1.3f + 1.3f * glow);
-    float lum = clamp01(0.15f + 1.1f * (body - 0.45f) + 0.4f * large + 2.5f * lit);
-    Vec3 deck = mix(srgb(36, 40, 46), srgb(128, 132, 138), lum);
+    float density = smoothstep(0.28f, 0.55f, body + 0.3f * large) * (1.0f - hole);
+    Vec3 behind = mix(srgb(186, 198, 204), srgb(255, 238, 206), std::exp(-angle / 0.06f)) * (1.1f + 1.0f * glow);
+    // Heavy masses: dark where thick, paler in the thinner folds and towards the break.
+    float lum = clamp01(0.25f + 0.9f * (body - 0.5f) - 0.5f * large + 2.5f * lit + 0.35f * glow);
+    Vec3 deck = mix(srgb(30, 33, 38), srgb(118, 122, 128), lum);
     // Edges near the break catch the light.
     float rim = glow * clamp01(1.5f * (1.0f - density) + 6.0f * lit);
     deck = mix(deck, srgb(236, 222, 196) * 1.3f, clamp01(rim));
@@ -646,7 +649,7 @@ void paintPalm(FImage& img, float scale, Pt base, float height, float light)
     std::vector<Frond> fronds;
     for (int k = 0; k < 13; ++k) {
         float a = -kPi + rng.range(-0.35f, 1.1f);
-        fronds.push_back({a, height * rng.range(0.3f, 0.46f), rng.range(0.15f, 0.7f), rng.uniform() < 0.3f, rng.uniform() < 0.25f});
+        fronds.push_back({a, height * rng.range(0.36f, 0.52f), rng.range(0.15f, 0.7f), rng.uniform() < 0.3f, rng.uniform() < 0.25f});
     }
     fronds.push_back({-0.5f, height * 0.3f, 0.8f, false, false}); // one still reaching right, bent down
     fronds.push_back({-1.3f, height * 0.26f, 0.2f, false, false}); // a young frond standing up
@@ -740,8 +743,8 @@ Image drawHurricaneAftermath(int quality)
             if (dy > 0) {
                 float angle = std::atan2(dx, dy);
                 float rays = std::pow(clamp01(0.5f + 0.8f * noise2(angle * 9.0f, 0.5f, kSeed + 80)), 3.0f);
-                float fall = std::exp(-std::hypot(dx, dy) / 160.0f) * smoothstep(0.0f, 30.0f, dy);
-                c += srgb(255, 240, 210) * (0.22f * rays * fall);
+                float fall = std::exp(-std::hypot(dx, dy) / 110.0f) * smoothstep(0.0f, 30.0f, dy);
+                c += srgb(255, 240, 210) * (0.16f * rays * fall);
             }
             out.at(x, y) = c;
         }

@@ -32,7 +32,7 @@ const Formation kFormations[] = {
     {-150, 330, 70, 60, 0.35f}, // far left cliffs
     {-10.5f, 15.5f, 3.2f, 1.7f, 0.45f}, // outcrops near the camera
     {13, 24, 2.2f, 1.1f, 0.5f},
-    {4.2f, 4.6f, 1.4f, 0.45f, 0.35f},   // a flat slab at the bottom right
+    {4.2f, 4.6f, 1.4f, 0.42f, 0.18f},   // a flat slab at the bottom right
     {-2.8f, 3.3f, 0.7f, 0.16f, 0.6f},
 };
 
@@ -41,6 +41,7 @@ struct Sample {
     float rock = 0;  // 0 sand .. 1 sandstone
     float shrub = 0; // > 0 on a bush
     float stone = 0; // > 0 on a loose stone
+    float wash = 0;  // 1 in the bed of the dry wash
 };
 
 float domeProfile(float u, float steep)
@@ -67,6 +68,15 @@ Sample terrain(float x, float z, float detail)
     float floorH = 0.9f * fbm2(x * 0.012f, z * 0.012f, 3, kSeed) + 0.004f * std::fabs(x) * std::min(1.0f, z / 60.0f);
     if (detail < 60)
         floorH += 0.15f * fbm2(x * 0.25f, z * 0.25f, 3, kSeed + 1) + 0.45f * fbm2(x * 0.09f, z * 0.09f, 3, kSeed + 18);
+    // A dry wash winds down the valley towards the camera.
+    if (z > 2 && z < 220) {
+        // Its course as a direction from the camera: in from the lower left, away to the middle.
+        float along = -0.35f + 0.43f * smoothstep(4.0f, 60.0f, z) - 0.1f * smoothstep(60.0f, 150.0f, z);
+        float centre = along * z + 0.8f * fbm2(z * 0.05f, 0.5f, 3, kSeed + 35);
+        float width = 0.9f + 0.02f * z + 0.3f * noise2(z * 0.1f, 2.0f, kSeed + 36);
+        s.wash = std::exp(-(x - centre) * (x - centre) / (width * width));
+        floorH -= 0.3f * s.wash;
+    }
 
     // Rock: the hand-placed formations, their outlines broken by noise, plus a
     // noise field of smaller formations further away.
@@ -82,14 +92,22 @@ Sample terrain(float x, float z, float detail)
         float dx = x - f.x + wx * scale, dz = z - f.z + wz * scale;
         float dist = std::hypot(dx, dz);
         float u = dist / f.radius;
+        if (f.radius < 5)
+            u *= 1.0f + 0.22f * noise2(std::atan2(dz, dx) * 1.7f, f.x, kSeed + 34); // a ragged outline
         if (u >= 1.0f)
             continue;
         float dome = f.height * domeProfile(u, f.steep);
         if (f.radius > 5 && detail < 500) {
-            // Gullies run down the flanks from the top.
+            // Gullies run down the flanks from the top, and fins stand between them.
             float angle = std::atan2(dz, dx);
             float g = ridged2(angle * f.radius * 0.12f, dist * 0.06f, 3, kSeed + 15);
-            dome *= 1.0f - 0.22f * g * smoothstep(0.2f, 0.7f, u);
+            float fins = 0.5f + 0.5f * noise2(angle * f.radius * 0.45f, dist * 0.15f, kSeed + 28);
+            dome *= 1.0f - (0.3f * g + 0.18f * fins) * smoothstep(0.15f, 0.75f, u);
+            // Knobs and saddles break up the crest.
+            dome *= 0.85f + 0.25f * fbm2(x * 0.06f, z * 0.06f, 3, kSeed + 29) * smoothstep(0.6f, 0.0f, u);
+        } else if (f.height < 3) {
+            // Small outcrops show their thin beds as ledges.
+            dome = terrace(dome, 0.13f) * 0.7f + dome * 0.3f;
         }
         rockH = std::max(rockH, dome);
     }
@@ -282,7 +300,9 @@ struct Hit {
 Hit march(const Vec3& o, const Vec3& d, float tMax)
 {
     float t = 0.3f, lastT = t;
-    for (int i = 0; i < 600 && t < tMax; ++i) {
+    for (int i = 0; i < 1500; ++i) {
+        if (t >= tMax)
+            return {};
         Vec3 p = o + d * t;
         float gap = p.y - heightAt(p.x, p.z, t);
         if (gap < 0) {
@@ -299,9 +319,10 @@ Hit march(const Vec3& o, const Vec3& d, float tMax)
             return {true, hi, o + d * hi};
         }
         lastT = t;
-        t += std::max(gap * 0.35f, 0.004f + t * 0.0025f);
+        t += std::max(gap * 0.35f, 0.004f + t * 0.003f);
     }
-    return {};
+    // A ray that skims the ground this long is as good as on it.
+    return {true, t, o + d * t};
 }
 
 float softShadow(const Vec3& p, float detail)
@@ -344,6 +365,12 @@ Vec3 shadePoint(const Hit& hit, const Vec3& dir)
             Vec3 speck = v < 0.4f ? srgb(70, 44, 36) : (v < 0.7f ? srgb(150, 140, 128) : srgb(150, 74, 50));
             sand = mix(sand, speck, 0.75f);
         }
+    }
+    if (s.wash > 0.05f) {
+        // Coarse, darker gravel in the bed of the wash.
+        float gravel = 0.5f + 0.5f * noise2(p.x * 25.0f, p.z * 25.0f, kSeed + 37);
+        Vec3 bed = mix(srgb(138, 92, 70), srgb(170, 130, 100), gravel);
+        sand = mix(sand, bed, smoothstep(0.2f, 0.8f, s.wash));
     }
     if (s.shrub > 0) {
         float v = unit(hash32(uint32_t(s.shrub) * 77u));
