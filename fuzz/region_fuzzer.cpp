@@ -1,0 +1,396 @@
+// Region engine under random sequences of region calls. After every step each
+// live region is compared with its pixel model: its box and type, and its
+// data, which must be the model's canonical bands exactly (equal pixel sets
+// give equal data).
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "region_model.h"
+#include "wingdi.h"
+
+using namespace quillane::fuzz;
+
+namespace {
+
+constexpr int kPool = 6;
+constexpr std::size_t kMaxStale = 8;
+
+struct Slot {
+  HRGN h = nullptr;
+  PixelSet model;
+};
+
+std::string Show(const RECT& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+// Up to eight rectangles from index `from`.
+std::string Show(const std::vector<RECT>& rects, std::size_t from = 0) {
+  std::string s = from ? "[" + std::to_string(from) + "] " : "";
+  for (std::size_t i = from; i < rects.size() && i < from + 8; ++i) s += Show(rects[i]) + " ";
+  if (rects.size() > from + 8) s += "...";
+  return s;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::vector<RECT> RectsOf(const std::vector<unsigned char>& buf) {
+  RGNDATAHEADER hdr;
+  std::memcpy(&hdr, buf.data(), sizeof hdr);
+  std::vector<RECT> rects(hdr.nCount);
+  if (hdr.nCount) std::memcpy(rects.data(), buf.data() + sizeof hdr, hdr.nCount * sizeof(RECT));
+  return rects;
+}
+
+// The region's data, read with an exact buffer.
+std::vector<unsigned char> DataOf(HRGN h) {
+  const DWORD need = GetRegionData(h, 0, nullptr);
+  FUZZ_CHECK(need >= sizeof(RGNDATAHEADER), "GetRegionData size query gave %u", need);
+  std::vector<unsigned char> buf(need);
+  const DWORD got = GetRegionData(h, need, reinterpret_cast<RGNDATA*>(buf.data()));
+  FUZZ_CHECK(got == need, "GetRegionData wrote %u of %u bytes", got, need);
+  return buf;
+}
+
+void Verify(const Slot& s, const char* step) {
+  RECT box;
+  const int type = GetRgnBox(s.h, &box);
+  const RECT mbox = s.model.Box();
+  FUZZ_CHECK(type == s.model.Type(), "%s: GetRgnBox type %d, model %d", step, type, s.model.Type());
+  FUZZ_CHECK(Same(box, mbox), "%s: box %s, model %s", step, Show(box).c_str(), Show(mbox).c_str());
+
+  const std::vector<RECT> want = s.model.Bands();
+  const std::vector<unsigned char> buf = DataOf(s.h);
+  FUZZ_CHECK(buf.size() == sizeof(RGNDATAHEADER) + want.size() * sizeof(RECT),
+             "%s: %zu data bytes for %zu model rectangles", step, buf.size(), want.size());
+  RGNDATAHEADER hdr;
+  std::memcpy(&hdr, buf.data(), sizeof hdr);
+  FUZZ_CHECK(hdr.dwSize == sizeof(RGNDATAHEADER) && hdr.iType == RDH_RECTANGLES && hdr.nCount == want.size() &&
+                 hdr.nRgnSize == want.size() * sizeof(RECT) && Same(hdr.rcBound, mbox),
+             "%s: header size %u type %u count %u bytes %u bound %s", step, hdr.dwSize, hdr.iType, hdr.nCount,
+             hdr.nRgnSize, Show(hdr.rcBound).c_str());
+  const std::vector<RECT> got = RectsOf(buf);
+  std::size_t diff = 0;
+  while (diff < got.size() && diff < want.size() && Same(got[diff], want[diff])) ++diff;
+  const std::size_t from = diff > 2 ? diff - 2 : 0;
+  FUZZ_CHECK(diff == got.size() && diff == want.size(), "%s: data\n  got   %s\n  model %s", step,
+             Show(got, from).c_str(), Show(want, from).c_str());
+}
+
+class RegionRun {
+ public:
+  explicit RegionRun(Input& in) : in_(in) {}
+  ~RegionRun() {
+    for (Slot& s : slots_)
+      if (s.h) DeleteObject(s.h);
+  }
+
+  void Step() {
+    switch (in_.Range(0, 13)) {
+      case 0: CreateRect(); break;
+      case 1: CreateEllipse(); break;
+      case 2: CreatePolygon(); break;
+      case 3: Combine(); break;
+      case 4: SmallOffset(); break;
+      case 5: FarOffset(); break;
+      case 6: SetRect(); break;
+      case 7: RoundTrip(); break;
+      case 8: FromRectangles(); break;
+      case 9: Points(); break;
+      case 10: Rectangles(); break;
+      case 11: Equality(); break;
+      case 12: Delete(); break;
+      default: StaleCalls(); break;
+    }
+    for (const Slot& s : slots_)
+      if (s.h) Verify(s, step_);
+  }
+
+ private:
+  int Coord() { return in_.Range(kLo, kHi); }
+
+  Slot& Target() { return slots_[static_cast<std::size_t>(in_.Range(0, kPool - 1))]; }
+  // A live slot, or nullptr when there is none.
+  Slot* Live() {
+    const int start = in_.Range(0, kPool - 1);
+    for (int i = 0; i < kPool; ++i) {
+      Slot& s = slots_[static_cast<std::size_t>((start + i) % kPool)];
+      if (s.h) return &s;
+    }
+    return nullptr;
+  }
+
+  void Put(Slot& slot, HRGN h, const PixelSet& model) {
+    FUZZ_CHECK(h != nullptr, "%s: no region made", step_);
+    if (slot.h) DeleteObject(slot.h);
+    slot.h = h;
+    slot.model = model;
+  }
+
+  void CreateRect() {
+    step_ = "CreateRectRgn";
+    const int x1 = Coord(), y1 = Coord(), x2 = Coord(), y2 = Coord();
+    Put(Target(), CreateRectRgn(x1, y1, x2, y2), PixelSet::Rect(x1, y1, x2, y2));
+  }
+
+  void CreateEllipse() {
+    step_ = "CreateEllipticRgn";
+    const int x1 = Coord(), y1 = Coord(), x2 = Coord(), y2 = Coord();
+    Put(Target(), CreateEllipticRgn(x1, y1, x2, y2), PixelSet::Ellipse(x1, y1, x2, y2));
+  }
+
+  void CreatePolygon() {
+    step_ = "CreatePolygonRgn";
+    const int n = in_.Range(0, 10);
+    std::vector<POINT> pts;
+    for (int i = 0; i < n; ++i) pts.push_back(POINT{Coord(), Coord()});
+    const int b = in_.Byte();
+    const int mode = b < 8 ? b % 4 : (b & 1 ? WINDING : ALTERNATE);
+    HRGN h = CreatePolygonRgn(pts.empty() ? nullptr : pts.data(), n, mode);
+    if (n < 2 || (mode != ALTERNATE && mode != WINDING)) {
+      FUZZ_CHECK(h == nullptr, "CreatePolygonRgn with %d points, mode %d made a region", n, mode);
+      return;
+    }
+    Put(Target(), h, PixelSet::Polygon(pts, mode));
+  }
+
+  void Combine() {
+    step_ = "CombineRgn";
+    Slot* dst = Live();
+    Slot* a = Live();
+    Slot* b = Live();
+    if (!dst) return;
+    const int mode = in_.Range(0, 6);
+    const int got = CombineRgn(dst->h, a->h, b->h, mode);
+    if (mode < RGN_AND || mode > RGN_COPY) {
+      FUZZ_CHECK(got == ERROR, "CombineRgn with mode %d gave %d", mode, got);
+      return;
+    }
+    dst->model = PixelSet::Combine(a->model, b->model, mode);
+    FUZZ_CHECK(got == dst->model.Type(), "CombineRgn mode %d gave type %d, model %d", mode, got,
+               dst->model.Type());
+  }
+
+  void SmallOffset() {
+    step_ = "OffsetRgn";
+    Slot* s = Live();
+    if (!s) return;
+    const int dx = in_.Range(-40, 40), dy = in_.Range(-40, 40);
+    PixelSet moved;
+    if (!s->model.Shifted(dx, dy, &moved)) return;  // would leave the window
+    const int got = OffsetRgn(s->h, dx, dy);
+    s->model = moved;
+    FUZZ_CHECK(got == moved.Type(), "OffsetRgn(%d, %d) gave %d, model %d", dx, dy, got, moved.Type());
+  }
+
+  // A move far outside the window (or beyond the coordinate range) and back:
+  // either exact or refused with ERROR and no change; never wrapped around.
+  void FarOffset() {
+    step_ = "far OffsetRgn";
+    Slot* s = Live();
+    if (!s) return;
+    static const int kFar[] = {INT_MAX, INT_MIN, 1 << 30, -(1 << 30), INT_MAX - 100, INT_MIN + 100, 0};
+    int dx = in_.Pick(kFar), dy = in_.Pick(kFar);
+    if (in_.Bool()) dx = static_cast<int>(in_.Dword());
+    if (in_.Bool()) dy = static_cast<int>(in_.Dword());
+    const RECT b = s->model.Box();
+    const bool empty = s->model.Empty();
+    auto fits = [](long long v) { return v >= INT_MIN && v <= INT_MAX; };
+    const bool ok = empty || (fits(static_cast<long long>(b.left) + dx) && fits(static_cast<long long>(b.right) + dx) &&
+                              fits(static_cast<long long>(b.top) + dy) && fits(static_cast<long long>(b.bottom) + dy));
+    const int got = OffsetRgn(s->h, dx, dy);
+    if (!ok) {
+      FUZZ_CHECK(got == ERROR, "OffsetRgn(%d, %d) of box %s beyond the coordinate range gave %d", dx, dy,
+                 Show(b).c_str(), got);
+      return;  // Verify checks that nothing changed
+    }
+    FUZZ_CHECK(got == s->model.Type(), "OffsetRgn(%d, %d) gave %d, model %d", dx, dy, got, s->model.Type());
+    RECT box;
+    GetRgnBox(s->h, &box);
+    const RECT want = empty ? RECT{0, 0, 0, 0} : RECT{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+    FUZZ_CHECK(Same(box, want), "OffsetRgn(%d, %d): box %s, expected %s", dx, dy, Show(box).c_str(),
+               Show(want).c_str());
+    // Back in two halves, each of which fits an int.
+    const long long bx = -static_cast<long long>(dx), by = -static_cast<long long>(dy);
+    FUZZ_CHECK(OffsetRgn(s->h, static_cast<int>(bx / 2), static_cast<int>(by / 2)) != ERROR &&
+                   OffsetRgn(s->h, static_cast<int>(bx - bx / 2), static_cast<int>(by - by / 2)) != ERROR,
+               "OffsetRgn back from (%d, %d) failed", dx, dy);
+  }
+
+  void SetRect() {
+    step_ = "SetRectRgn";
+    Slot* s = Live();
+    if (!s) return;
+    const int x1 = Coord(), y1 = Coord(), x2 = Coord(), y2 = Coord();
+    FUZZ_CHECK(SetRectRgn(s->h, x1, y1, x2, y2), "SetRectRgn failed");
+    s->model = PixelSet::Rect(x1, y1, x2, y2);
+  }
+
+  // GetRegionData and ExtCreateRegion: a too small buffer is left alone; the
+  // data rebuilds the same region, moved when a translation is given; a
+  // rotation or shear is refused.
+  void RoundTrip() {
+    step_ = "GetRegionData/ExtCreateRegion";
+    Slot* s = Live();
+    if (!s) return;
+    const DWORD need = GetRegionData(s->h, 0, nullptr);
+    std::vector<unsigned char> small(need - 1, 0xA5);
+    FUZZ_CHECK(GetRegionData(s->h, need - 1, reinterpret_cast<RGNDATA*>(small.data())) == need,
+               "GetRegionData with a short buffer did not give the size needed");
+    for (unsigned char c : small) FUZZ_CHECK(c == 0xA5, "GetRegionData wrote into a short buffer");
+    const std::vector<unsigned char> data = DataOf(s->h);
+    const auto* rd = reinterpret_cast<const RGNDATA*>(data.data());
+    Slot& dst = Target();
+    switch (in_.Range(0, 3)) {
+      case 0: {
+        Put(dst, ExtCreateRegion(nullptr, need, rd), s->model);
+        break;
+      }
+      case 1: {
+        const int dx = in_.Range(-30, 30), dy = in_.Range(-30, 30);
+        PixelSet moved;
+        if (!s->model.Shifted(dx, dy, &moved)) return;
+        const XFORM x{1, 0, 0, 1, static_cast<FLOAT>(dx), static_cast<FLOAT>(dy)};
+        Put(dst, ExtCreateRegion(&x, need, rd), moved);
+        break;
+      }
+      case 2: {
+        const XFORM x{1, 0.5f, 0, 1, 0, 0};
+        HRGN h = ExtCreateRegion(&x, need, rd);
+        FUZZ_CHECK(h == nullptr, "ExtCreateRegion accepted a shear");
+        break;
+      }
+      default: {
+        // The same data with the header claiming more than the buffer holds.
+        std::vector<unsigned char> lie = data;
+        RGNDATAHEADER hdr;
+        std::memcpy(&hdr, lie.data(), sizeof hdr);
+        hdr.nCount += 1 + in_.Range(0, 3);
+        std::memcpy(lie.data(), &hdr, sizeof hdr);
+        HRGN h = ExtCreateRegion(nullptr, need, reinterpret_cast<const RGNDATA*>(lie.data()));
+        FUZZ_CHECK(h == nullptr, "ExtCreateRegion read more rectangles than its buffer holds");
+        break;
+      }
+    }
+  }
+
+  // ExtCreateRegion from rectangles in any order, overlapping or empty: the
+  // union of their pixels.
+  void FromRectangles() {
+    step_ = "ExtCreateRegion from rectangles";
+    const int k = in_.Range(0, 14);
+    std::vector<unsigned char> buf(sizeof(RGNDATAHEADER) + static_cast<std::size_t>(k) * sizeof(RECT));
+    PixelSet model;
+    RECT bound{0, 0, 0, 0};
+    for (int i = 0; i < k; ++i) {
+      const int l = Coord(), t = Coord();
+      const RECT r{l, t, std::min(kHi, l + in_.Range(0, 40)), std::min(kHi, t + in_.Range(0, 40))};
+      std::memcpy(buf.data() + sizeof(RGNDATAHEADER) + static_cast<std::size_t>(i) * sizeof(RECT), &r, sizeof r);
+      model = PixelSet::Combine(model, PixelSet::Rect(r.left, r.top, r.right, r.bottom), RGN_OR);
+    }
+    bound = model.Box();
+    RGNDATAHEADER hdr{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(k),
+                      static_cast<DWORD>(k * sizeof(RECT)), bound};
+    const int flaw = in_.Range(0, 7);
+    if (flaw == 1) hdr.dwSize = in_.Bool() ? 0 : sizeof(RGNDATAHEADER) + 4;
+    if (flaw == 2) hdr.iType = 2;
+    DWORD count = static_cast<DWORD>(buf.size());
+    if (flaw == 3 && k > 0) count -= static_cast<DWORD>(in_.Range(1, sizeof(RECT)));
+    if (flaw == 4) count = static_cast<DWORD>(in_.Range(0, sizeof(RGNDATAHEADER) - 1));
+    std::memcpy(buf.data(), &hdr, sizeof hdr);
+    // An exact copy, so that a read past the stated size is caught.
+    std::vector<unsigned char> exact(buf.begin(), buf.begin() + count);
+    HRGN h = ExtCreateRegion(nullptr, count, exact.empty() ? nullptr : reinterpret_cast<const RGNDATA*>(exact.data()));
+    if ((flaw >= 1 && flaw <= 2) || (flaw == 3 && k > 0) || flaw == 4) {
+      FUZZ_CHECK(h == nullptr, "ExtCreateRegion accepted flawed data (case %d)", flaw);
+      return;
+    }
+    Put(Target(), h, model);
+  }
+
+  void Points() {
+    step_ = "PtInRegion";
+    Slot* s = Live();
+    if (!s) return;
+    static const int kEdges[] = {INT_MIN, INT_MAX, kLo - 1, kHi, 0, -1};
+    for (int i = 0; i < 16; ++i) {
+      int x = Coord(), y = Coord();
+      if (in_.Range(0, 7) == 0) x = in_.Pick(kEdges);
+      if (in_.Range(0, 7) == 0) y = in_.Pick(kEdges);
+      const bool want = s->model.Has(x, y);
+      FUZZ_CHECK((PtInRegion(s->h, x, y) != FALSE) == want, "PtInRegion(%d, %d) should be %d", x, y, want);
+    }
+  }
+
+  void Rectangles() {
+    step_ = "RectInRegion";
+    Slot* s = Live();
+    if (!s) return;
+    for (int i = 0; i < 8; ++i) {
+      const int l = Coord(), t = Coord();
+      const RECT r{l, t, l + in_.Range(0, 20), t + in_.Range(0, 20)};
+      bool want = false;
+      for (int y = r.top; y < r.bottom && !want; ++y)
+        for (int x = r.left; x < r.right && !want; ++x) want = s->model.Has(x, y);
+      FUZZ_CHECK((RectInRegion(s->h, &r) != FALSE) == want, "RectInRegion%s should be %d", Show(r).c_str(), want);
+    }
+  }
+
+  void Equality() {
+    step_ = "EqualRgn";
+    Slot* a = Live();
+    Slot* b = Live();
+    if (!a) return;
+    const bool want = a->model == b->model;
+    FUZZ_CHECK((EqualRgn(a->h, b->h) != FALSE) == want, "EqualRgn should be %d", want);
+  }
+
+  void Delete() {
+    step_ = "DeleteObject";
+    Slot* s = Live();
+    if (!s) return;
+    FUZZ_CHECK(DeleteObject(s->h), "DeleteObject of a live region failed");
+    if (stale_.size() >= kMaxStale) stale_.erase(stale_.begin());
+    stale_.push_back(s->h);
+    s->h = nullptr;
+  }
+
+  // A deleted handle is refused by every call and changes nothing.
+  void StaleCalls() {
+    step_ = "calls on a deleted region";
+    if (stale_.empty()) return;
+    HRGN dead = stale_[static_cast<std::size_t>(in_.Range(0, static_cast<int>(stale_.size()) - 1))];
+    RECT box{1, 2, 3, 4};
+    FUZZ_CHECK(GetRgnBox(dead, &box) == ERROR, "GetRgnBox accepted a deleted region");
+    FUZZ_CHECK(PtInRegion(dead, 0, 0) == FALSE && OffsetRgn(dead, 1, 1) == ERROR &&
+                   SetRectRgn(dead, 0, 0, 1, 1) == FALSE && GetRegionData(dead, 0, nullptr) == 0 &&
+                   DeleteObject(dead) == FALSE,
+               "a call accepted a deleted region");
+    if (Slot* s = Live()) {
+      FUZZ_CHECK(CombineRgn(s->h, dead, s->h, RGN_OR) == ERROR && CombineRgn(s->h, s->h, dead, RGN_AND) == ERROR &&
+                     CombineRgn(dead, s->h, s->h, RGN_OR) == ERROR && EqualRgn(dead, s->h) == FALSE,
+                 "CombineRgn or EqualRgn accepted a deleted region");
+    }
+  }
+
+  Input& in_;
+  Slot slots_[kPool];
+  std::vector<HRGN> stale_;
+  const char* step_ = "";
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CountGuard guard;
+  Input in(data, size);
+  RegionRun run(in);
+  for (int steps = 0; steps < 64 && !in.Done(); ++steps) run.Step();
+  return 0;
+}
