@@ -299,3 +299,233 @@ TEST_F(FrameTest, ModalFrameAndClientEdgeArePaintedInSystemColours)
     const QImage shown = quillane::wnd::detail::PeerOf(child.m_hWnd)->grab().toImage();
     EXPECT_TRUE(MatchesPicture(expected, 0, 0, [&](int x, int y) { return ImagePixel(shown, x, y); }));
 }
+
+// ---------------------------------------------------------------------------
+// The STATIC class
+// ---------------------------------------------------------------------------
+namespace {
+
+// An ICO file of one 32 x 32, 32-bit image in one colour, fully opaque.
+std::string SolidIcon(COLORREF color)
+{
+    std::string b;
+    auto put = [&b](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const std::uint32_t imageSize = 40 + 32 * 32 * 4 + 32 * 4;
+    put(0, 2), put(1, 2), put(1, 2);                               // ICONDIR
+    put(32, 1), put(32, 1), put(0, 1), put(0, 1), put(1, 2), put(32, 2), put(imageSize, 4), put(22, 4);
+    put(40, 4), put(32, 4), put(64, 4), put(1, 2), put(32, 2);    // BITMAPINFOHEADER
+    put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+    for (int i = 0; i < 32 * 32; ++i)
+        put(0xFF000000u | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color), 4);
+    for (int i = 0; i < 32; ++i)
+        put(0, 4); // AND mask: opaque
+    return b;
+}
+
+class StaticTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(CreateTopLevel(top, 40, 40, 200, 150)); }
+    void TearDown() override
+    {
+        top.DestroyWindow();
+        quillane::wnd::PumpEvents();
+        EXPECT_TRUE(counts.Unchanged());
+    }
+    GdiCounts counts;
+    CWnd top;
+};
+
+// A static bound to an object that paints its own picture and then lets the
+// static do its part, as a control made from a dialog's static does.
+class CPictureStatic : public CStatic {
+protected:
+    afx_msg void OnPaint()
+    {
+        {
+            CPaintDC dc(this);
+            CRect rc;
+            GetClientRect(&rc);
+            dc.FillSolidRect(&rc, kGreen);
+        }
+        CStatic::OnPaint();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPictureStatic, CStatic)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(StaticTest, ABlackFrameIsOnePixelOfTheWindowFrameColourAroundTheFace)
+{
+    CStatic frame;
+    ASSERT_TRUE(frame.Create("", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, CRect(5, 5, 11, 10), &top, 1));
+    frame.UpdateWindow();
+    const Picture expected{{{'k', ::GetSysColor(COLOR_WINDOWFRAME)}, {'f', ::GetSysColor(COLOR_BTNFACE)}},
+                           {"kkkkkk",
+                            "kffffk",
+                            "kffffk",
+                            "kffffk",
+                            "kkkkkk"}};
+    EXPECT_TRUE(SurfaceMatches(frame.m_hWnd, expected));
+}
+
+TEST_F(StaticTest, TextIsDrawnInTheTextColourOnTheFace)
+{
+    CStatic text;
+    ASSERT_TRUE(text.Create("Wg", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(5, 5, 65, 30), &top, 1));
+    text.UpdateWindow();
+    HBITMAP surface = quillane::wnd::GetWindowSurface(text.m_hWnd);
+    int ink = 0;
+    int right = 0;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (BitmapPixel(surface, x, y) != ::GetSysColor(COLOR_BTNFACE)) {
+                ++ink;
+                right = std::max(right, x);
+            }
+    EXPECT_GT(ink, 10);  // the letters
+    EXPECT_LT(right, 40); // left-aligned, two letters wide
+    EXPECT_EQ(BitmapPixel(surface, 59, 24), ::GetSysColor(COLOR_BTNFACE));
+    // New text is painted again.
+    text.SetWindowText("");
+    text.UpdateWindow();
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(BitmapPixel(surface, x, y), ::GetSysColor(COLOR_BTNFACE)) << x << "," << y;
+}
+
+TEST_F(StaticTest, ASubclassedStaticPaintsNothingOverItsObjectsPicture)
+{
+    HWND h = ::CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME | SS_NOTIFY, 5, 5, 8, 6,
+                              top.m_hWnd, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
+    CPictureStatic picture;
+    ASSERT_TRUE(picture.SubclassWindow(h));
+    picture.Invalidate();
+    picture.UpdateWindow();
+    const Picture green{{{'g', kGreen}}, {"gggggggg", "gggggggg", "gggggggg", "gggggggg", "gggggggg", "gggggggg"}};
+    EXPECT_TRUE(SurfaceMatches(h, green));
+    // Let go, and the static paints its frame again.
+    picture.UnsubclassWindow();
+    ::InvalidateRect(h, nullptr, TRUE);
+    ::UpdateWindow(h);
+    EXPECT_EQ(BitmapPixel(quillane::wnd::GetWindowSurface(h), 0, 0), ::GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(BitmapPixel(quillane::wnd::GetWindowSurface(h), 3, 3), ::GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(StaticTest, AnIconStaticTakesTheIconsSizeAndDrawsIt)
+{
+    const std::string ico = SolidIcon(kRed);
+    const quillane::wnd::DataResource icons[] = {{7, ico.data(), ico.size()}};
+    quillane::wnd::ResourceModule module{};
+    module.name = "static icon test";
+    module.icons = icons;
+    module.iconCount = 1;
+    HINSTANCE hinst = quillane::wnd::RegisterResourceModule(module);
+    ASSERT_TRUE(hinst);
+    {
+        // From its text, as a dialog template names the icon.
+        HWND h = ::CreateWindowEx(0, "STATIC", "#7", WS_CHILD | WS_VISIBLE | SS_ICON, 5, 5, 10, 10, top.m_hWnd,
+                                  nullptr, hinst, nullptr);
+        ASSERT_TRUE(h);
+        CRect rc;
+        ::GetClientRect(h, &rc);
+        EXPECT_EQ(rc, CRect(0, 0, 32, 32));
+        ::UpdateWindow(h);
+        EXPECT_EQ(BitmapPixel(quillane::wnd::GetWindowSurface(h), 0, 0), kRed);
+        EXPECT_EQ(BitmapPixel(quillane::wnd::GetWindowSurface(h), 31, 31), kRed);
+
+        // Or set later.
+        CStatic later;
+        ASSERT_TRUE(later.Create("", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(50, 5, 60, 15), &top, 2));
+        EXPECT_EQ(later.GetIcon(), nullptr);
+        HICON icon = ::LoadIcon(hinst, MAKEINTRESOURCE(7));
+        EXPECT_EQ(later.SetIcon(icon), nullptr);
+        EXPECT_EQ(later.GetIcon(), icon);
+        later.UpdateWindow();
+        EXPECT_EQ(BitmapPixel(quillane::wnd::GetWindowSurface(later.m_hWnd), 16, 16), kRed);
+        later.DestroyWindow();
+        ::DestroyWindow(h);
+    }
+    quillane::wnd::UnregisterResourceModule(hinst);
+}
+
+// ---------------------------------------------------------------------------
+// Top-level windows and their peers
+// ---------------------------------------------------------------------------
+namespace {
+
+class CSizeWnd : public CLogWnd {
+public:
+    std::vector<std::pair<UINT, CSize>> sizes;
+    bool refuseClose = false;
+
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy)
+    {
+        sizes.push_back({nType, CSize(cx, cy)});
+        CWnd::OnSize(nType, cx, cy);
+    }
+    afx_msg void OnClose()
+    {
+        if (!refuseClose)
+            CWnd::OnClose();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSizeWnd, CLogWnd)
+    ON_WM_SIZE()
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(TopLevelTest, ResizingThePeerResizesTheWindowAndItsSurface)
+{
+    GdiCounts counts;
+    CSizeWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "sizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 250, 150), nullptr, 0));
+    quillane::wnd::PumpEvents();
+    w.sizes.clear();
+    QWidget* peer = quillane::wnd::detail::PeerOf(w.m_hWnd);
+    peer->resize(300, 120);
+    quillane::wnd::PumpEvents();
+    CRect rc;
+    w.GetClientRect(&rc);
+    EXPECT_EQ(rc, CRect(0, 0, 300, 120));
+    ASSERT_FALSE(w.sizes.empty());
+    EXPECT_EQ(w.sizes.back().first, SIZE_RESTORED);
+    EXPECT_EQ(w.sizes.back().second, CSize(300, 120));
+    BITMAP bm{};
+    ::GetObject(quillane::wnd::GetWindowSurface(w.m_hWnd), sizeof bm, &bm);
+    EXPECT_EQ(CSize(bm.bmWidth, bm.bmHeight), CSize(300, 120));
+
+    w.ShowWindow(SW_MINIMIZE);
+    EXPECT_TRUE(w.IsIconic());
+    EXPECT_EQ(w.sizes.back().first, SIZE_MINIMIZED);
+    w.ShowWindow(SW_RESTORE);
+    EXPECT_FALSE(w.IsIconic());
+    w.DestroyWindow();
+    quillane::wnd::PumpEvents();
+    EXPECT_TRUE(counts.Unchanged());
+}
+
+TEST(TopLevelTest, TheCloseBoxIsASystemCommandThatTheWindowMayRefuse)
+{
+    CSizeWnd w;
+    ASSERT_TRUE(CreateTopLevel(w, 50, 50, 100, 100));
+    QWidget* peer = quillane::wnd::detail::PeerOf(w.m_hWnd);
+    w.refuseClose = true;
+    peer->close();
+    EXPECT_TRUE(::IsWindow(w.m_hWnd));
+    w.refuseClose = false;
+    peer->close();
+    EXPECT_EQ(w.m_hWnd, nullptr); // closed: destroyed and detached
+    quillane::wnd::PumpEvents();
+}

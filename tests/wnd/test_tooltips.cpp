@@ -81,11 +81,14 @@ protected:
         InjectMouse(WM_MOUSEMOVE, POINT{700, 500});
         top.DestroyWindow();
         quillane::wnd::PumpEvents();
+        EXPECT_FALSE(::IsWindow(ctrl.tip.m_hWnd)); // owned by the control, gone with it
+        EXPECT_TRUE(counts.Unchanged());
     }
     bool TipShown() const { return ::IsWindowVisible(ctrl.tip.m_hWnd) != FALSE; }
     std::string TipText() const { return quillane::wnd::GetWindowTextUtf8(ctrl.tip.m_hWnd); }
     void MoveOver(CWnd& wnd, int x, int y) { InjectMouse(WM_MOUSEMOVE, ScreenPoint(wnd.m_hWnd, x, y)); }
 
+    GdiCounts counts;
     CWnd top;
     CTipCtrl ctrl;
     CWnd other;
