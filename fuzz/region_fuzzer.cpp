@@ -18,9 +18,21 @@ namespace {
 constexpr int kPool = 6;
 constexpr std::size_t kMaxStale = 8;
 
+// A live region and its model, with what the checks read from the model
+// worked out once per change.
 struct Slot {
   HRGN h = nullptr;
   PixelSet model;
+  RECT box{0, 0, 0, 0};
+  int type = NULLREGION;
+  std::vector<RECT> bands;
+
+  void SetModel(const PixelSet& m) {
+    model = m;
+    box = m.Box();
+    type = m.Type();
+    bands = m.Bands();
+  }
 };
 
 std::string Show(const RECT& r) {
@@ -61,18 +73,17 @@ std::vector<unsigned char> DataOf(HRGN h) {
 void Verify(const Slot& s, const char* step) {
   RECT box;
   const int type = GetRgnBox(s.h, &box);
-  const RECT mbox = s.model.Box();
-  FUZZ_CHECK(type == s.model.Type(), "%s: GetRgnBox type %d, model %d", step, type, s.model.Type());
-  FUZZ_CHECK(Same(box, mbox), "%s: box %s, model %s", step, Show(box).c_str(), Show(mbox).c_str());
+  FUZZ_CHECK(type == s.type, "%s: GetRgnBox type %d, model %d", step, type, s.type);
+  FUZZ_CHECK(Same(box, s.box), "%s: box %s, model %s", step, Show(box).c_str(), Show(s.box).c_str());
 
-  const std::vector<RECT> want = s.model.Bands();
+  const std::vector<RECT>& want = s.bands;
   const std::vector<unsigned char> buf = DataOf(s.h);
   FUZZ_CHECK(buf.size() == sizeof(RGNDATAHEADER) + want.size() * sizeof(RECT),
              "%s: %zu data bytes for %zu model rectangles", step, buf.size(), want.size());
   RGNDATAHEADER hdr;
   std::memcpy(&hdr, buf.data(), sizeof hdr);
   FUZZ_CHECK(hdr.dwSize == sizeof(RGNDATAHEADER) && hdr.iType == RDH_RECTANGLES && hdr.nCount == want.size() &&
-                 hdr.nRgnSize == want.size() * sizeof(RECT) && Same(hdr.rcBound, mbox),
+                 hdr.nRgnSize == want.size() * sizeof(RECT) && Same(hdr.rcBound, s.box),
              "%s: header size %u type %u count %u bytes %u bound %s", step, hdr.dwSize, hdr.iType, hdr.nCount,
              hdr.nRgnSize, Show(hdr.rcBound).c_str());
   const std::vector<RECT> got = RectsOf(buf);
@@ -130,7 +141,7 @@ class RegionRun {
     FUZZ_CHECK(h != nullptr, "%s: no region made", step_);
     if (slot.h) DeleteObject(slot.h);
     slot.h = h;
-    slot.model = model;
+    slot.SetModel(model);
   }
 
   void CreateRect() {
@@ -172,9 +183,8 @@ class RegionRun {
       FUZZ_CHECK(got == ERROR, "CombineRgn with mode %d gave %d", mode, got);
       return;
     }
-    dst->model = PixelSet::Combine(a->model, b->model, mode);
-    FUZZ_CHECK(got == dst->model.Type(), "CombineRgn mode %d gave type %d, model %d", mode, got,
-               dst->model.Type());
+    dst->SetModel(PixelSet::Combine(a->model, b->model, mode));
+    FUZZ_CHECK(got == dst->type, "CombineRgn mode %d gave type %d, model %d", mode, got, dst->type);
   }
 
   void SmallOffset() {
@@ -185,8 +195,8 @@ class RegionRun {
     PixelSet moved;
     if (!s->model.Shifted(dx, dy, &moved)) return;  // would leave the window
     const int got = OffsetRgn(s->h, dx, dy);
-    s->model = moved;
-    FUZZ_CHECK(got == moved.Type(), "OffsetRgn(%d, %d) gave %d, model %d", dx, dy, got, moved.Type());
+    s->SetModel(moved);
+    FUZZ_CHECK(got == s->type, "OffsetRgn(%d, %d) gave %d, model %d", dx, dy, got, s->type);
   }
 
   // A move far outside the window (or beyond the coordinate range) and back:
@@ -199,8 +209,8 @@ class RegionRun {
     int dx = in_.Pick(kFar), dy = in_.Pick(kFar);
     if (in_.Bool()) dx = static_cast<int>(in_.Dword());
     if (in_.Bool()) dy = static_cast<int>(in_.Dword());
-    const RECT b = s->model.Box();
-    const bool empty = s->model.Empty();
+    const RECT b = s->box;
+    const bool empty = s->type == NULLREGION;
     auto fits = [](long long v) { return v >= INT_MIN && v <= INT_MAX; };
     const bool ok = empty || (fits(static_cast<long long>(b.left) + dx) && fits(static_cast<long long>(b.right) + dx) &&
                               fits(static_cast<long long>(b.top) + dy) && fits(static_cast<long long>(b.bottom) + dy));
@@ -210,7 +220,7 @@ class RegionRun {
                  Show(b).c_str(), got);
       return;  // Verify checks that nothing changed
     }
-    FUZZ_CHECK(got == s->model.Type(), "OffsetRgn(%d, %d) gave %d, model %d", dx, dy, got, s->model.Type());
+    FUZZ_CHECK(got == s->type, "OffsetRgn(%d, %d) gave %d, model %d", dx, dy, got, s->type);
     RECT box;
     GetRgnBox(s->h, &box);
     const RECT want = empty ? RECT{0, 0, 0, 0} : RECT{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
@@ -229,7 +239,7 @@ class RegionRun {
     if (!s) return;
     const int x1 = Coord(), y1 = Coord(), x2 = Coord(), y2 = Coord();
     FUZZ_CHECK(SetRectRgn(s->h, x1, y1, x2, y2), "SetRectRgn failed");
-    s->model = PixelSet::Rect(x1, y1, x2, y2);
+    s->SetModel(PixelSet::Rect(x1, y1, x2, y2));
   }
 
   // GetRegionData and ExtCreateRegion: a too small buffer is left alone; the

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,16 +23,27 @@ class PixelSet {
  public:
   static bool InWindow(long long x, long long y) { return x >= kLo && x < kHi && y >= kLo && y < kHi; }
 
-  bool Has(long long x, long long y) const { return InWindow(x, y) && bits_[Index(x, y)]; }
-  void Set(int x, int y, bool v) { bits_[Index(x, y)] = v; }
-  bool Empty() const { return bits_.none(); }
-  bool operator==(const PixelSet& o) const { return bits_ == o.bits_; }
+  bool Has(long long x, long long y) const { return InWindow(x, y) && ((Row(y) >> Bit(x)) & 1) != 0; }
+  void Set(int x, int y, bool v) {
+    if (v)
+      Row(y) |= One() << Bit(x);
+    else
+      Row(y) &= ~(One() << Bit(x));
+  }
+  bool Empty() const {
+    for (const Bits& r : rows_)
+      if (r) return false;
+    return true;
+  }
+  bool operator==(const PixelSet& o) const { return rows_ == o.rows_; }
 
   // [l, r) x [t, b) after putting the corners in order.
   static PixelSet Rect(int x1, int y1, int x2, int y2) {
     PixelSet s;
-    for (int y = std::max(std::min(y1, y2), kLo); y < std::min(std::max(y1, y2), kHi); ++y)
-      for (int x = std::max(std::min(x1, x2), kLo); x < std::min(std::max(x1, x2), kHi); ++x) s.Set(x, y, true);
+    const int l = std::max(std::min(x1, x2), kLo), r = std::min(std::max(x1, x2), kHi);
+    if (l >= r) return s;
+    const Bits mask = Span(l, r);
+    for (int y = std::max(std::min(y1, y2), kLo); y < std::min(std::max(y1, y2), kHi); ++y) s.Row(y) = mask;
     return s;
   }
 
@@ -46,8 +57,9 @@ class PixelSet {
     const long long t = std::min(y1, y2), b = std::max(y1, y2);
     const long long W = r - l, H = b - t;
     if (W == 0 || H == 0) return s;
-    for (int y = kLo; y < kHi; ++y)
-      for (int x = kLo; x < kHi; ++x) {
+    // Only pixels inside the box can pass (their centres must be).
+    for (int y = static_cast<int>(std::max<long long>(t, kLo)); y < std::min<long long>(b, kHi); ++y)
+      for (int x = static_cast<int>(std::max<long long>(l, kLo)); x < std::min<long long>(r, kHi); ++x) {
         const long long u = 2LL * x + 1 - l - r, v = 2LL * y + 1 - t - b;
         if (u * u * H * H + v * v * W * W <= W * W * H * H) s.Set(x, y, true);
       }
@@ -62,8 +74,16 @@ class PixelSet {
   static PixelSet Polygon(const std::vector<POINT>& pts, int mode) {
     PixelSet s;
     const std::size_t n = pts.size();
-    for (int y = kLo; y < kHi; ++y)
-      for (int x = kLo; x < kHi; ++x) {
+    // Only centres inside the vertices' bounding box can be inside.
+    long long x0 = kHi, x1 = kLo, y0 = kHi, y1 = kLo;
+    for (const POINT& p : pts) {
+      x0 = std::min<long long>(x0, p.x);
+      x1 = std::max<long long>(x1, p.x);
+      y0 = std::min<long long>(y0, p.y);
+      y1 = std::max<long long>(y1, p.y);
+    }
+    for (int y = static_cast<int>(std::max<long long>(y0, kLo)); y < std::min<long long>(y1, kHi); ++y)
+      for (int x = static_cast<int>(std::max<long long>(x0, kLo)); x < std::min<long long>(x1, kHi); ++x) {
         // Doubled coordinates: the centre is (2x + 1, 2y + 1), vertices even.
         const long long cx = 2LL * x + 1, cy = 2LL * y + 1;
         int crossings = 0, winding = 0;
@@ -88,12 +108,15 @@ class PixelSet {
 
   static PixelSet Combine(const PixelSet& a, const PixelSet& b, int mode) {
     PixelSet s;
-    switch (mode) {
-      case RGN_AND: s.bits_ = a.bits_ & b.bits_; break;
-      case RGN_OR: s.bits_ = a.bits_ | b.bits_; break;
-      case RGN_XOR: s.bits_ = a.bits_ ^ b.bits_; break;
-      case RGN_DIFF: s.bits_ = a.bits_ & ~b.bits_; break;
-      default: s.bits_ = a.bits_; break;  // RGN_COPY
+    for (std::size_t i = 0; i < a.rows_.size(); ++i) {
+      const Bits p = a.rows_[i], q = b.rows_[i];
+      switch (mode) {
+        case RGN_AND: s.rows_[i] = p & q; break;
+        case RGN_OR: s.rows_[i] = p | q; break;
+        case RGN_XOR: s.rows_[i] = p ^ q; break;
+        case RGN_DIFF: s.rows_[i] = p & ~q; break;
+        default: s.rows_[i] = p; break;  // RGN_COPY
+      }
     }
     return s;
   }
@@ -101,12 +124,16 @@ class PixelSet {
   // Moved by (dx, dy); false when a pixel would leave the window.
   bool Shifted(int dx, int dy, PixelSet* out) const {
     PixelSet s;
-    for (int y = kLo; y < kHi; ++y)
-      for (int x = kLo; x < kHi; ++x) {
-        if (!Has(x, y)) continue;
-        if (!InWindow(static_cast<long long>(x) + dx, static_cast<long long>(y) + dy)) return false;
-        s.Set(x + dx, y + dy, true);
-      }
+    const Bits window = Span(kLo, kHi);
+    for (int y = kLo; y < kHi; ++y) {
+      const Bits row = Row(y);
+      if (!row) continue;
+      if (!InWindow(kLo, static_cast<long long>(y) + dy) || dx <= -kSide || dx >= kSide) return false;
+      const Bits moved = dx >= 0 ? row << dx : row >> -dx;
+      // Lost bits (shifted past either end) leave the window.
+      if ((moved & window) != moved || (dx >= 0 ? moved >> dx : moved << -dx) != row) return false;
+      s.Row(y + dy) = moved;
+    }
     *out = s;
     return true;
   }
@@ -115,18 +142,17 @@ class PixelSet {
   RECT Box() const {
     RECT r{0, 0, 0, 0};
     bool any = false;
-    for (int y = kLo; y < kHi; ++y)
-      for (int x = kLo; x < kHi; ++x) {
-        if (!Has(x, y)) continue;
-        if (!any) {
-          r = RECT{x, y, x + 1, y + 1};
-          any = true;
-        }
-        r.left = std::min<LONG>(r.left, x);
-        r.right = std::max<LONG>(r.right, x + 1);
-        r.top = std::min<LONG>(r.top, y);
-        r.bottom = std::max<LONG>(r.bottom, y + 1);
-      }
+    for (int y = kLo; y < kHi; ++y) {
+      if (!Row(y)) continue;
+      int first = kLo, last = kHi - 1;
+      while (!Has(first, y)) ++first;
+      while (!Has(last, y)) --last;
+      if (!any) r = RECT{first, y, last + 1, y + 1};
+      any = true;
+      r.left = std::min<LONG>(r.left, first);
+      r.right = std::max<LONG>(r.right, last + 1);
+      r.bottom = y + 1;
+    }
     return r;
   }
 
@@ -142,10 +168,14 @@ class PixelSet {
   // right.
   std::vector<RECT> Bands() const {
     std::vector<RECT> out;
-    std::vector<std::pair<int, int>> prev;
     std::size_t bandStart = 0;  // index in `out` of the open band's first rectangle
     for (int y = kLo; y < kHi; ++y) {
-      std::vector<std::pair<int, int>> runs;
+      if (!Row(y)) continue;
+      if (y > kLo && Row(y) == Row(y - 1)) {
+        for (std::size_t i = bandStart; i < out.size(); ++i) out[i].bottom = y + 1;
+        continue;
+      }
+      bandStart = out.size();
       for (int x = kLo; x < kHi;) {
         if (!Has(x, y)) {
           ++x;
@@ -153,24 +183,26 @@ class PixelSet {
         }
         const int s0 = x;
         while (x < kHi && Has(x, y)) ++x;
-        runs.emplace_back(s0, x);
+        out.push_back(RECT{s0, y, x, y + 1});
       }
-      if (!runs.empty() && runs == prev) {
-        for (std::size_t i = bandStart; i < out.size(); ++i) out[i].bottom = y + 1;
-      } else {
-        bandStart = out.size();
-        for (const auto& [l, r] : runs) out.push_back(RECT{l, y, r, y + 1});
-      }
-      prev = std::move(runs);
     }
     return out;
   }
 
  private:
-  static std::size_t Index(long long x, long long y) {
-    return static_cast<std::size_t>((y - kLo) * kSide + (x - kLo));
+  using Bits = unsigned __int128;  // one row, bit x - kLo for pixel x
+  static_assert(kSide <= 128, "a row fits one value");
+  static constexpr Bits One() { return 1; }
+  static int Bit(long long x) { return static_cast<int>(x - kLo); }
+  // Bits of pixels [l, r), inside the window.
+  static Bits Span(int l, int r) {
+    const Bits upto = r - kLo >= 128 ? ~Bits{0} : (One() << (r - kLo)) - 1;
+    return upto & ~((One() << (l - kLo)) - 1);
   }
-  std::bitset<static_cast<std::size_t>(kSide) * kSide> bits_;
+  Bits& Row(long long y) { return rows_[static_cast<std::size_t>(y - kLo)]; }
+  Bits Row(long long y) const { return rows_[static_cast<std::size_t>(y - kLo)]; }
+
+  std::array<Bits, kSide> rows_{};
 };
 
 }  // namespace quillane::fuzz
