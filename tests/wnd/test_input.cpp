@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "wnd_test_util.h"
@@ -360,4 +361,78 @@ TEST_F(InputTest, QtControlsKeepTheirOwnKeyboardHandling)
     InjectMouse(WM_MOUSEMOVE, ScreenPoint(a.m_hWnd, 5, 5));
     EXPECT_TRUE(Mouse().empty());
     box->hidePopup();
+}
+
+TEST_F(InputTest, QtKeysBecomeVirtualKeysAndCharacters)
+{
+    b.SetFocus();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        UINT down;     // WM_KEYDOWN or WM_SYSKEYDOWN
+        WPARAM vk;
+        int ch;        // the WM_CHAR, -1 for none
+    };
+    const Case cases[] = {
+        {Qt::Key_Tab, Qt::NoModifier, WM_KEYDOWN, VK_TAB, '\t'},
+        {Qt::Key_Space, Qt::NoModifier, WM_KEYDOWN, VK_SPACE, ' '},
+        {Qt::Key_Escape, Qt::NoModifier, WM_KEYDOWN, VK_ESCAPE, 0x1B},
+        {Qt::Key_Enter, Qt::NoModifier, WM_KEYDOWN, VK_RETURN, '\r'},
+        {Qt::Key_Left, Qt::NoModifier, WM_KEYDOWN, VK_LEFT, -1},
+        {Qt::Key_Up, Qt::NoModifier, WM_KEYDOWN, VK_UP, -1},
+        {Qt::Key_Right, Qt::NoModifier, WM_KEYDOWN, VK_RIGHT, -1},
+        {Qt::Key_Down, Qt::NoModifier, WM_KEYDOWN, VK_DOWN, -1},
+        {Qt::Key_F4, Qt::NoModifier, WM_KEYDOWN, VK_F4, -1},
+        {Qt::Key_7, Qt::NoModifier, WM_KEYDOWN, '7', '7'},
+        {Qt::Key_Alt, Qt::NoModifier, WM_SYSKEYDOWN, VK_MENU, -1},
+        {Qt::Key_X, Qt::AltModifier, WM_SYSKEYDOWN, 'X', -1},
+    };
+    for (const Case& c : cases) {
+        Log().clear();
+        QTest::keyPress(QtWindowOf(top), c.key, c.mods);
+        const auto downs = LogOf({WM_KEYDOWN, WM_SYSKEYDOWN});
+        const auto chars = LogOf({WM_CHAR});
+        QTest::keyRelease(QtWindowOf(top), c.key, c.mods);
+        // With a modifier, the modifier's own key comes first.
+        ASSERT_EQ(downs.size(), c.mods == Qt::NoModifier ? 1u : 2u) << c.key;
+        EXPECT_EQ(downs.back().hwnd, b.m_hWnd) << c.key;
+        EXPECT_EQ(downs.back().message, c.down) << c.key;
+        EXPECT_EQ(downs.back().wParam, c.vk) << c.key;
+        if (c.ch < 0) {
+            EXPECT_TRUE(chars.empty()) << c.key;
+        } else {
+            ASSERT_EQ(chars.size(), 1u) << c.key;
+            EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>(c.ch)) << c.key;
+        }
+        EXPECT_EQ(LogOf({WM_KEYUP, WM_SYSKEYUP}).size(), downs.size()) << c.key;
+    }
+}
+
+TEST_F(InputTest, TheWheelGoesToTheFocusWindow)
+{
+    a.SetFocus();
+    const POINT over = ScreenPoint(b.m_hWnd, 5, 5);
+    QWheelEvent wheel(QPointF(over.x - 50, over.y - 60), QPointF(over.x, over.y), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(QtWindowOf(top), &wheel);
+    const auto seen = LogOf({WM_MOUSEWHEEL});
+    // Unhandled, a child's wheel goes on to its parent.
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].hwnd, a.m_hWnd);
+    EXPECT_EQ(seen[1].hwnd, top.m_hWnd);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(seen[0].wParam), 120);
+    EXPECT_EQ(GET_X_LPARAM(seen[0].lParam), over.x); // screen coordinates
+}
+
+TEST(PackedPointTest, CoordinatesAreSigned16BitValues)
+{
+    struct Case {
+        int x, y;
+    };
+    for (const Case& c : {Case{0, 0}, Case{-1, -2}, Case{32767, -32768}, Case{-300, 400}}) {
+        const LPARAM lp = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(c.x)), static_cast<WORD>(static_cast<SHORT>(c.y)));
+        EXPECT_EQ(GET_X_LPARAM(lp), c.x);
+        EXPECT_EQ(GET_Y_LPARAM(lp), c.y);
+        EXPECT_EQ(CPoint(static_cast<DWORD>(lp)), CPoint(c.x, c.y));
+    }
 }
