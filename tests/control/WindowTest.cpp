@@ -137,3 +137,44 @@ TEST_F(WindowTest, DestroyingTheControlReleasesEverything)
 }
 
 } // namespace
+
+namespace {
+
+// The way a dialog binds the control: a static frame control with SS_NOTIFY,
+// subclassed for the control object.
+TEST_F(WindowTest, BoundToAStaticControl)
+{
+    MakeWindows(20, 10); // the parent; the made control is not used here
+    const HWND hwndStatic = ::CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME | SS_NOTIFY,
+                                             40, 5, 30, 20, m_parent->GetSafeHwnd(),
+                                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1005)), nullptr, nullptr);
+    ASSERT_NE(hwndStatic, nullptr);
+    TestCtrl bound;
+    ASSERT_TRUE(bound.SubclassWindow(hwndStatic));
+    bound.SetBackgroundColor(RGB(0, 0, 200), false);
+    auto layer = MakeSolidLayer(1, 4, 3, RGB(255, 255, 0), {2, 1});
+    layer->m_rgn.CreateRectRgn(2, 1, 6, 4);
+    layer->m_bHasRegion = true;
+    layer->m_bVisible = true;
+    layer->m_bMovable = true;
+    bound.AddLayer(*layer);
+    EXPECT_TRUE(bound.Refresh());
+    bound.UpdateWindow();
+
+    CRect rc;
+    bound.GetClientRect(&rc);
+    Picture expected(rc.Width(), rc.Height(), RGB(0, 0, 200));
+    expected.FillRect(2, 1, 6, 4, RGB(255, 255, 0));
+    EXPECT_TRUE(SamePicture(expected, ReadBitmap(quillane::wnd::GetWindowSurface(hwndStatic))));
+
+    // Mouse input reaches the control's handlers.
+    POINT pt{3, 2};
+    bound.ClientToScreen(&pt);
+    EXPECT_TRUE(quillane::wnd::InjectMouse(WM_LBUTTONDOWN, pt));
+    EXPECT_TRUE(bound.FindLayer(1)->m_bDragging);
+    EXPECT_TRUE(quillane::wnd::InjectMouse(WM_LBUTTONUP, pt));
+    EXPECT_FALSE(bound.FindLayer(1)->m_bDragging);
+    bound.DestroyWindow();
+}
+
+} // namespace
