@@ -335,3 +335,6 @@ public:
     HICON SetIcon(HICON hIcon);
     HICON GetIcon() const;
 };
+
+// Dialogs, standard controls, menus and the application.
+#include "afxdlg.h"

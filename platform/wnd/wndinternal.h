@@ -156,6 +156,8 @@ void SetLastPointerPos(POINT pt);
 void RelayToSubclassingTooltips(const MSG& msg);
 void RegisterTooltipClass();
 void RegisterStaticClass();
+// The dialog layer's classes: "#32770" (dialogs), "BUTTON", "COMBOBOX".
+void RegisterDialogClasses();
 
 // The framework's window procedure of windows with a CWnd, and the binding
 // of CWnd::CreateEx's object to the window being created.

@@ -91,6 +91,7 @@ void EnsureBuiltinClasses()
     AddClass(wc);
     RegisterStaticClass();
     RegisterTooltipClass();
+    RegisterDialogClasses();
 }
 
 bool Decode(HWND hwnd, std::uint32_t* index)

@@ -1,0 +1,413 @@
+// CDialog, data exchange (CDataExchange, DDX_*), CWnd::UpdateData, and the
+// control wrappers CButton and CComboBox.
+
+#include <vector>
+
+#include "dlginternal.h"
+#include "wndplatform.h"
+
+using namespace quillane::wnd::detail;
+
+namespace {
+
+// MAKEINTRESOURCE(id) or "#id"; 0 for any other name.
+UINT TemplateId(LPCTSTR name)
+{
+    if (!name)
+        return 0;
+    if (IS_INTRESOURCE(name))
+        return static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+    if (name[0] != '#' || name[1] == '\0')
+        return 0;
+    UINT value = 0;
+    for (const char* p = name + 1; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return 0;
+        value = value * 10 + static_cast<UINT>(*p - '0');
+        if (value > 0xFFFF)
+            return 0;
+    }
+    return value;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Data exchange
+// ---------------------------------------------------------------------------
+CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+{
+}
+
+HWND CDataExchange::PrepareCtrl(int nIDC)
+{
+    return m_pDlgWnd ? ::GetDlgItem(m_pDlgWnd->m_hWnd, nIDC) : nullptr;
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    if (!pDX || rControl.m_hWnd)
+        return;
+    if (const HWND hWndCtrl = pDX->PrepareCtrl(nIDC))
+        rControl.SubclassWindow(hWndCtrl);
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
+    const HWND h = pDX ? pDX->PrepareCtrl(nIDC) : nullptr;
+    if (!h)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
+    else
+        ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(index)), 0);
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
+{
+    const HWND h = pDX ? pDX->PrepareCtrl(nIDC) : nullptr;
+    if (!h)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0));
+    else
+        ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
+{
+    const HWND h = pDX ? pDX->PrepareCtrl(nIDC) : nullptr;
+    if (!h)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = quillane::wnd::GetWindowTextUtf8(h).c_str();
+    else
+        ::SetWindowText(h, value);
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
+    if (!::IsWindow(m_hWnd))
+        return FALSE;
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// CDialog
+// ---------------------------------------------------------------------------
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+    ON_COMMAND(IDOK, OnOK)
+    ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_nIDHelp(nIDTemplate), m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)), m_pParentWnd(pParentWnd)
+{
+}
+
+CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
+    : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd)
+{
+    m_nIDHelp = TemplateId(lpszTemplateName);
+}
+
+CDialog::~CDialog()
+{
+    // Destroyed while this class's handlers can still run.
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
+{
+    return Create(MAKEINTRESOURCE(nIDTemplate), pParentWnd);
+}
+
+BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
+{
+    if (m_hWnd)
+        return FALSE;
+    m_lpszTemplateName = lpszTemplateName;
+    if (!m_nIDHelp)
+        m_nIDHelp = TemplateId(lpszTemplateName);
+    if (pParentWnd)
+        m_pParentWnd = pParentWnd;
+    return CreateFromTemplate(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, false);
+}
+
+BOOL CDialog::CreateFromTemplate(HWND hWndOwner, bool modal)
+{
+    const HINSTANCE hInstance = ::AfxGetResourceHandle();
+    const UINT id = TemplateId(m_lpszTemplateName);
+    const quillane::wnd::DialogResource* t = id ? quillane::wnd::FindDialogResource(hInstance, id) : nullptr;
+    if (!t)
+        return FALSE;
+    return CreateDialogFromTemplate(*t, hInstance, hWndOwner, this, modal, 0) != nullptr && m_hWnd;
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (m_hWnd)
+        return -1;
+    const UINT id = TemplateId(m_lpszTemplateName);
+    if (!id || !quillane::wnd::FindDialogResource(::AfxGetResourceHandle(), id))
+        return -1;
+
+    // The owner: the parent, else the application's main window (unless that
+    // is this dialog).
+    HWND hWndOwner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+    if (!hWndOwner) {
+        if (CWnd* main = AfxGetMainWnd(); main && main != this)
+            hWndOwner = main->m_hWnd;
+    }
+    if (hWndOwner) {
+        hWndOwner = ::IsWindow(hWndOwner) ? hWndOwner : nullptr;
+        while (hWndOwner && (::GetWindowLong(hWndOwner, GWL_STYLE) & WS_CHILD))
+            hWndOwner = ::GetParent(hWndOwner);
+    }
+    const bool enableOwner = hWndOwner && ::IsWindowEnabled(hWndOwner);
+    if (enableOwner)
+        ::EnableWindow(hWndOwner, FALSE);
+
+    INT_PTR result = -1;
+    if (CreateFromTemplate(hWndOwner, true)) {
+        result = RunModalDialog(m_hWnd);
+        if (m_hWnd)
+            ::ShowWindow(m_hWnd, SW_HIDE);
+    }
+    if (enableOwner && ::IsWindow(hWndOwner)) {
+        ::EnableWindow(hWndOwner, TRUE);
+        if (QWidget* peer = PeerOf(hWndOwner); peer && peer->isVisible())
+            peer->activateWindow();
+    }
+    if (m_hWnd)
+        DestroyWindow();
+    return result;
+}
+
+void CDialog::EndDialog(int nResult)
+{
+    ::EndDialog(m_hWnd, nResult);
+}
+
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
+{
+    return OnInitDialog();
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg && ((pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)) && ::IsDialogMessage(m_hWnd, pMsg))
+        return TRUE;
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
+BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    // A top-level dialog passes the commands it does not handle to the
+    // application (ID_HELP reaches CWinApp::OnHelp this way).
+    if (m_hWnd && !(GetStyle() & WS_CHILD)) {
+        if (CWinApp* app = AfxGetApp())
+            return app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+    return FALSE;
+}
+
+void CDialog::NextDlgCtrl() const
+{
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0);
+}
+
+void CDialog::PrevDlgCtrl() const
+{
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0);
+}
+
+void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
+{
+    if (pWndCtrl)
+        ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->m_hWnd), 1);
+}
+
+void CDialog::SetDefID(UINT nID)
+{
+    ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0);
+}
+
+DWORD CDialog::GetDefID() const
+{
+    return static_cast<DWORD>(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0));
+}
+
+void CDialog::MapDialogRect(LPRECT lpRect) const
+{
+    ::MapDialogRect(m_hWnd, lpRect);
+}
+
+// ---------------------------------------------------------------------------
+// CButton
+// ---------------------------------------------------------------------------
+BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CWnd::Create("BUTTON", lpszCaption, dwStyle, rect, pParentWnd, nID);
+}
+
+UINT CButton::GetState() const
+{
+    return static_cast<UINT>(SendMessage(BM_GETSTATE));
+}
+
+void CButton::SetState(BOOL bHighlight)
+{
+    SendMessage(BM_SETSTATE, static_cast<WPARAM>(bHighlight));
+}
+
+int CButton::GetCheck() const
+{
+    return static_cast<int>(SendMessage(BM_GETCHECK));
+}
+
+void CButton::SetCheck(int nCheck)
+{
+    SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck));
+}
+
+UINT CButton::GetButtonStyle() const
+{
+    return static_cast<UINT>(GetStyle() & 0xFFFFu);
+}
+
+void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
+{
+    SendMessage(BM_SETSTYLE, nStyle, static_cast<LPARAM>(bRedraw));
+}
+
+// ---------------------------------------------------------------------------
+// CComboBox
+// ---------------------------------------------------------------------------
+BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CWnd::Create("COMBOBOX", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+int CComboBox::GetCount() const
+{
+    return static_cast<int>(SendMessage(CB_GETCOUNT));
+}
+
+int CComboBox::GetCurSel() const
+{
+    return static_cast<int>(SendMessage(CB_GETCURSEL));
+}
+
+int CComboBox::SetCurSel(int nSelect)
+{
+    return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(nSelect))));
+}
+
+DWORD_PTR CComboBox::GetItemData(int nIndex) const
+{
+    return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(static_cast<INT_PTR>(nIndex))));
+}
+
+int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
+{
+    return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(static_cast<INT_PTR>(nIndex)),
+                                        static_cast<LPARAM>(dwItemData)));
+}
+
+int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
+{
+    return static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(static_cast<INT_PTR>(nIndex)),
+                                        reinterpret_cast<LPARAM>(lpszText)));
+}
+
+void CComboBox::GetLBText(int nIndex, CString& rString) const
+{
+    const int length = GetLBTextLen(nIndex);
+    if (length < 0) {
+        rString.Empty();
+        return;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+    GetLBText(nIndex, buffer.data());
+    rString = buffer.data();
+}
+
+int CComboBox::GetLBTextLen(int nIndex) const
+{
+    return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(static_cast<INT_PTR>(nIndex))));
+}
+
+void CComboBox::ShowDropDown(BOOL bShowIt)
+{
+    SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt));
+}
+
+BOOL CComboBox::GetDroppedState() const
+{
+    return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE));
+}
+
+int CComboBox::AddString(LPCTSTR lpszString)
+{
+    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszString)));
+}
+
+int CComboBox::DeleteString(UINT nIndex)
+{
+    return static_cast<int>(SendMessage(CB_DELETESTRING, nIndex));
+}
+
+int CComboBox::InsertString(int nIndex, LPCTSTR lpszString)
+{
+    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(static_cast<INT_PTR>(nIndex)),
+                                        reinterpret_cast<LPARAM>(lpszString)));
+}
+
+void CComboBox::ResetContent()
+{
+    SendMessage(CB_RESETCONTENT);
+}
+
+int CComboBox::FindString(int nStartAfter, LPCTSTR lpszString) const
+{
+    return static_cast<int>(SendMessage(CB_FINDSTRING, static_cast<WPARAM>(static_cast<INT_PTR>(nStartAfter)),
+                                        reinterpret_cast<LPARAM>(lpszString)));
+}
+
+int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
+{
+    return static_cast<int>(SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(static_cast<INT_PTR>(nIndexStart)),
+                                        reinterpret_cast<LPARAM>(lpszFind)));
+}
+
+int CComboBox::SelectString(int nStartAfter, LPCTSTR lpszString)
+{
+    return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(static_cast<INT_PTR>(nStartAfter)),
+                                        reinterpret_cast<LPARAM>(lpszString)));
+}

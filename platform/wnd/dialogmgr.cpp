@@ -1,0 +1,636 @@
+// The dialog manager: dialog windows made from templates, dialog units, the
+// dialog class's default procedure, the keyboard interface of dialogs, modal
+// loops and EndDialog.
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <map>
+
+#include "dlginternal.h"
+#include "wndplatform.h"
+
+namespace quillane::wnd::detail {
+
+namespace {
+
+// A modal loop in progress; lives on RunModalDialog's stack.
+struct ModalRun {
+    QEventLoop loop;
+    bool ended = false;
+    INT_PTR result = -1;
+};
+
+struct DialogState {
+    bool modal = false;
+    bool ended = false; // EndDialog came before the modal loop started
+    INT_PTR result = -1;
+    int baseX = 0;
+    int baseY = 0;
+    UINT defId = 0; // DM_SETDEFID's; 0: the BS_DEFPUSHBUTTON control's
+    ModalRun* run = nullptr;
+};
+
+std::map<HWND, DialogState>& States()
+{
+    static auto* states = new std::map<HWND, DialogState>;
+    return *states;
+}
+
+DialogState* StateOf(HWND hDlg)
+{
+    if (!Find(hDlg))
+        return nullptr;
+    auto& states = States();
+    auto it = states.find(hDlg);
+    return it == states.end() ? nullptr : &it->second;
+}
+
+std::vector<QEventLoop*>& Loops()
+{
+    static auto* loops = new std::vector<QEventLoop*>;
+    return *loops;
+}
+
+struct Quit {
+    bool pending = false;
+    int code = 0;
+};
+
+Quit& TheQuit()
+{
+    static Quit quit;
+    return quit;
+}
+
+// The face of the system's dialog font, and the one that stands in for any
+// face the system does not have (the set-up installs it everywhere).
+constexpr int kDefaultPointSize = 8;
+const char* const kStandInFace = "DejaVu Sans";
+
+DialogFont MakeDialogFont(const char* face, int pointSize, int weight, bool italic)
+{
+    DialogFont df;
+    QStringList families;
+    if (face && *face)
+        families << QString::fromUtf8(face);
+    families << QString::fromLatin1(kStandInFace);
+    df.font.setFamilies(families);
+    df.font.setStyleHint(QFont::SansSerif);
+    df.font.setPointSize(pointSize > 0 ? pointSize : kDefaultPointSize);
+    df.font.setWeight(static_cast<QFont::Weight>(std::clamp(weight > 0 ? weight : 400, 100, 900)));
+    df.font.setItalic(italic);
+    const QFontMetrics metrics(df.font);
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    df.baseX = std::max(1, (letters / 26 + 1) / 2);
+    df.baseY = std::max(1, metrics.height());
+    return df;
+}
+
+const DialogFont& SystemDialogFont()
+{
+    static const DialogFont* font = new DialogFont(MakeDialogFont(nullptr, kDefaultPointSize, 400, false));
+    return *font;
+}
+
+// Dialog units to pixels: x · baseX / 4 and y · baseY / 8, rounded.
+LONG ScaleUnits(LONG v, int base, int div)
+{
+    const long long n = static_cast<long long>(v) * base;
+    const long long q = n >= 0 ? (n + div / 2) / div : -((-n + div / 2) / div);
+    return static_cast<LONG>(q);
+}
+
+RECT UnitsToPixels(const RECT& r, int baseX, int baseY)
+{
+    return RECT{ScaleUnits(r.left, baseX, 4), ScaleUnits(r.top, baseY, 8), ScaleUnits(r.right, baseX, 4),
+                ScaleUnits(r.bottom, baseY, 8)};
+}
+
+bool IsClass(HWND h, LPCTSTR name)
+{
+    const Window* w = Find(h);
+    const auto cls = FindClass(name);
+    return w && cls && w->cls && w->cls->name == cls->name;
+}
+
+bool Usable(HWND h)
+{
+    const Window* w = Find(h);
+    return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
+}
+
+// The child of hDlg that is hCtl or holds it; null when hCtl is not inside.
+HWND ChildOfDialog(HWND hDlg, HWND hCtl)
+{
+    const Window* w = Find(hCtl);
+    while (w && IsChildWindow(w)) {
+        if (w->parent == hDlg)
+            return hCtl;
+        hCtl = w->parent;
+        w = Find(hCtl);
+    }
+    return nullptr;
+}
+
+std::vector<HWND> ControlsOf(HWND hDlg)
+{
+    const Window* w = Find(hDlg);
+    return w ? w->children : std::vector<HWND>();
+}
+
+HWND TopLevelOf(HWND h)
+{
+    const Window* w = Find(h);
+    while (w && IsChildWindow(w)) {
+        h = w->parent;
+        w = Find(h);
+    }
+    return w ? h : nullptr;
+}
+
+// Puts the keyboard focus on a control, as the dialog manager does.
+void FocusControl(HWND hCtl)
+{
+    if (!Find(hCtl))
+        return;
+    ::SetFocus(hCtl);
+    // The control of a window that was hidden when it got the focus takes
+    // Qt's focus once the window shows.
+    if (QWidget* peer = PeerOf(hCtl); peer && peer->isVisible() && !peer->hasFocus())
+        peer->setFocus(Qt::OtherFocusReason);
+}
+
+LRESULT DefaultButton(HWND hDlg)
+{
+    const DialogState* st = StateOf(hDlg);
+    if (st && st->defId)
+        return MAKELRESULT(st->defId, DC_HASDEFID);
+    for (HWND h : ControlsOf(hDlg)) {
+        const Window* w = Find(h);
+        if (w && IsClass(h, "BUTTON") && (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            return MAKELRESULT(static_cast<WORD>(w->id), DC_HASDEFID);
+    }
+    return 0;
+}
+
+bool IsPushButton(HWND h)
+{
+    if (!IsClass(h, "BUTTON"))
+        return false;
+    const UINT code = static_cast<UINT>(::SendMessage(h, WM_GETDLGCODE, 0, 0));
+    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+void SetDefaultButton(HWND hDlg, UINT id)
+{
+    const LRESULT old = DefaultButton(hDlg);
+    if (HIWORD(old) == DC_HASDEFID && LOWORD(old) != id) {
+        const HWND h = ::GetDlgItem(hDlg, LOWORD(old));
+        if (h && IsPushButton(h))
+            ::SendMessage(h, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    }
+    const HWND h = ::GetDlgItem(hDlg, static_cast<int>(id));
+    if (h && IsPushButton(h))
+        ::SendMessage(h, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    if (DialogState* st = StateOf(hDlg))
+        st->defId = id;
+}
+
+// Sends a button command to the dialog, unless the button is disabled.
+void SendButtonCommand(HWND hDlg, int id, HWND hCtl)
+{
+    if (hCtl && !::IsWindowEnabled(hCtl)) {
+        ::MessageBeep(0);
+        return;
+    }
+    ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                  reinterpret_cast<LPARAM>(hCtl));
+}
+
+// Where a new top-level dialog goes: centred on its owner, or on the screen,
+// and kept on the screen.
+POINT CentredPosition(HWND hWndOwner, int cx, int cy)
+{
+    RECT area{0, 0, 1024, 768};
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->availableGeometry();
+        area = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    }
+    RECT around = area;
+    if (::IsWindowVisible(hWndOwner) && !::IsIconic(hWndOwner))
+        ::GetWindowRect(hWndOwner, &around);
+    LONG x = around.left + (around.right - around.left - cx) / 2;
+    LONG y = around.top + (around.bottom - around.top - cy) / 2;
+    x = std::max(area.left, std::min(x, area.right - cx));
+    y = std::max(area.top, std::min(y, area.bottom - cy));
+    return POINT{x, y};
+}
+
+} // namespace
+
+DialogFont FontOfTemplate(const DialogResource& t)
+{
+    if (t.pointSize == 0)
+        return SystemDialogFont();
+    return MakeDialogFont(t.faceName, t.pointSize, t.weight, t.italic != 0);
+}
+
+HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner,
+                              CWnd* pObject, bool modal, LPARAM initParam)
+{
+    if (!EnsurePlatform())
+        return nullptr;
+    const DialogFont df = FontOfTemplate(t);
+    DWORD style = t.style;
+    DWORD exStyle = t.exStyle;
+    if (style & DS_MODALFRAME)
+        exStyle |= WS_EX_DLGMODALFRAME;
+    const bool child = (style & WS_CHILD) != 0;
+    if (child && !Find(hWndOwner))
+        return nullptr;
+    if (hWndOwner && !child)
+        hWndOwner = TopLevelOf(hWndOwner);
+
+    const RECT size = UnitsToPixels(RECT{0, 0, t.cx, t.cy}, df.baseX, df.baseY);
+    const int cx = size.right;
+    const int cy = size.bottom;
+    POINT pos;
+    if (child) {
+        const RECT at = UnitsToPixels(RECT{t.x, t.y, t.x, t.y}, df.baseX, df.baseY);
+        pos = POINT{at.left, at.top};
+    } else {
+        pos = CentredPosition(hWndOwner, cx, cy);
+    }
+
+    // The dialog is made hidden; it shows once its controls are in place
+    // and it has initialised.
+    const DWORD createStyle = style & ~WS_VISIBLE;
+    const char* caption = t.caption ? t.caption : "";
+    HWND hDlg = nullptr;
+    if (pObject) {
+        if (pObject->CreateEx(exStyle, kDialogClass, caption, createStyle, pos.x, pos.y, cx, cy, hWndOwner,
+                              nullptr, nullptr))
+            hDlg = pObject->m_hWnd;
+    } else {
+        hDlg = ::CreateWindowEx(exStyle, kDialogClass, caption, createStyle, pos.x, pos.y, cx, cy, hWndOwner,
+                                nullptr, hInstance, nullptr);
+    }
+    if (!hDlg)
+        return nullptr;
+    DialogState& st = States()[hDlg];
+    st = DialogState{};
+    st.modal = modal;
+    st.baseX = df.baseX;
+    st.baseY = df.baseY;
+    if (QWidget* peer = PeerOf(hDlg))
+        peer->setFont(df.font); // the controls' Qt peers take it from here
+
+    for (std::size_t i = 0; i < t.itemCount; ++i) {
+        const DialogItemResource& item = t.items[i];
+        const RECT r = UnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, df.baseX, df.baseY);
+        LPCTSTR text = item.textId ? MAKEINTRESOURCE(item.textId) : (item.text ? item.text : "");
+        const HWND h = ::CreateWindowEx(item.exStyle, item.className, text, item.style | WS_CHILD, r.left, r.top,
+                                        r.right - r.left, r.bottom - r.top, hDlg,
+                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), hInstance, nullptr);
+        if (!Find(hDlg))
+            return nullptr;
+        if (!h && !(style & DS_NOFAILCREATE)) {
+            ::DestroyWindow(hDlg);
+            return nullptr;
+        }
+    }
+
+    const HWND first = ::GetNextDlgTabItem(hDlg, nullptr, FALSE);
+    const LRESULT focus = ::SendMessage(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
+    if (!Find(hDlg))
+        return nullptr;
+    if (focus && Find(first) && ::IsChild(hDlg, first))
+        FocusControl(first);
+    const DialogState* now = StateOf(hDlg);
+    if (!modal && (style & WS_VISIBLE) && now && !now->ended) {
+        ::ShowWindow(hDlg, SW_SHOWNORMAL);
+        if (HWND f = ::GetFocus(); f && ::IsChild(hDlg, f))
+            FocusControl(f);
+    }
+    return hDlg;
+}
+
+INT_PTR RunModalDialog(HWND hDlg)
+{
+    DialogState* st = StateOf(hDlg);
+    if (!st)
+        return -1;
+    if (st->ended)
+        return st->result;
+    if (QuitPending(nullptr))
+        return -1;
+    ::ShowWindow(hDlg, SW_SHOWNORMAL);
+    if (HWND f = ::GetFocus(); f && ::IsChild(hDlg, f))
+        FocusControl(f);
+    st = StateOf(hDlg);
+    if (!st)
+        return -1;
+    if (st->ended)
+        return st->result;
+    ModalRun run;
+    st->run = &run;
+    PushLoop(&run.loop);
+    run.loop.exec(QEventLoop::DialogExec);
+    PopLoop(&run.loop);
+    if (DialogState* after = StateOf(hDlg))
+        after->run = nullptr;
+    return run.ended ? run.result : -1;
+}
+
+void PushLoop(QEventLoop* loop)
+{
+    Loops().push_back(loop);
+}
+
+void PopLoop(QEventLoop* loop)
+{
+    auto& loops = Loops();
+    loops.erase(std::remove(loops.begin(), loops.end(), loop), loops.end());
+}
+
+bool QuitPending(int* exitCode)
+{
+    if (exitCode)
+        *exitCode = TheQuit().code;
+    return TheQuit().pending;
+}
+
+void TakeQuit()
+{
+    TheQuit().pending = false;
+}
+
+void RegisterDialogClasses()
+{
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS | CS_SAVEBITS;
+    wc.lpfnWndProc = &::DefDlgProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = kDialogClass;
+    ::RegisterClass(&wc);
+    RegisterControlClasses();
+}
+
+} // namespace quillane::wnd::detail
+
+using namespace quillane::wnd::detail;
+
+// ---------------------------------------------------------------------------
+// The dialog class
+// ---------------------------------------------------------------------------
+LRESULT DefDlgProc(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!Find(hDlg))
+        return 0;
+    switch (Msg) {
+    case WM_CLOSE:
+        // The close box means Cancel.
+        SendButtonCommand(hDlg, IDCANCEL, ::GetDlgItem(hDlg, IDCANCEL));
+        return 0;
+    case DM_GETDEFID:
+        return DefaultButton(hDlg);
+    case DM_SETDEFID:
+        SetDefaultButton(hDlg, static_cast<UINT>(wParam));
+        return TRUE;
+    case WM_NEXTDLGCTL: {
+        HWND next = nullptr;
+        if (LOWORD(static_cast<DWORD_PTR>(lParam))) {
+            next = reinterpret_cast<HWND>(wParam);
+        } else {
+            const HWND focus = ChildOfDialog(hDlg, ::GetFocus());
+            next = ::GetNextDlgTabItem(hDlg, focus, wParam != 0);
+        }
+        if (next && ::IsChild(hDlg, next))
+            FocusControl(next);
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        // A right click on the dialog itself (not on a control) offers the
+        // system menu, which the window manager's own menu cannot show.
+        if (reinterpret_cast<HWND>(wParam) == hDlg && (::GetWindowLong(hDlg, GWL_STYLE) & WS_SYSMENU)) {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            const bool mouse = lParam != -1;
+            if (!mouse) {
+                RECT rc{};
+                ::GetWindowRect(hDlg, &rc);
+                pt = POINT{rc.left, rc.top};
+            }
+            ShowSystemMenu(hDlg, pt, mouse);
+            return 0;
+        }
+        return ::DefWindowProc(hDlg, Msg, wParam, lParam);
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ') {
+            RECT rc{};
+            ::GetWindowRect(hDlg, &rc);
+            ShowSystemMenu(hDlg, POINT{rc.left, rc.top}, false);
+            return 0;
+        }
+        return ::DefWindowProc(hDlg, Msg, wParam, lParam);
+    case WM_NCDESTROY: {
+        auto& states = States();
+        if (auto it = states.find(hDlg); it != states.end()) {
+            if (it->second.run)
+                it->second.run->loop.exit();
+            states.erase(it);
+        }
+        ForgetSystemMenu(hDlg);
+        return ::DefWindowProc(hDlg, Msg, wParam, lParam);
+    }
+    default:
+        return ::DefWindowProc(hDlg, Msg, wParam, lParam);
+    }
+}
+
+BOOL EndDialog(HWND hDlg, INT_PTR nResult)
+{
+    DialogState* st = StateOf(hDlg);
+    if (!st)
+        return FALSE;
+    st->ended = true;
+    st->result = nResult;
+    if (ModalRun* run = st->run) {
+        run->ended = true;
+        run->result = nResult;
+        run->loop.exit();
+    } else if (!st->modal) {
+        ::ShowWindow(hDlg, SW_HIDE);
+    }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard interface
+// ---------------------------------------------------------------------------
+BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg)
+{
+    if (!lpMsg || !Find(hDlg))
+        return FALSE;
+    if (lpMsg->hwnd != hDlg && !::IsChild(hDlg, lpMsg->hwnd))
+        return FALSE;
+    // A dropped list or a menu takes the keys itself.
+    if (QApplication::activePopupWidget())
+        return FALSE;
+
+    if (lpMsg->message == WM_SYSKEYDOWN) {
+        if (lpMsg->wParam == VK_SPACE) {
+            ::SendMessage(TopLevelOf(hDlg), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+            return TRUE;
+        }
+        if (lpMsg->wParam == VK_F4) {
+            ::SendMessage(TopLevelOf(hDlg), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (lpMsg->message != WM_KEYDOWN)
+        return FALSE;
+
+    UINT code = 0;
+    if (lpMsg->hwnd != hDlg)
+        code = static_cast<UINT>(::SendMessage(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam,
+                                               reinterpret_cast<LPARAM>(lpMsg)));
+    if (!Find(hDlg))
+        return TRUE;
+    if (code & DLGC_WANTMESSAGE)
+        return FALSE;
+    const HWND focus = ChildOfDialog(hDlg, ::GetFocus());
+
+    switch (lpMsg->wParam) {
+    case VK_TAB: {
+        if (code & DLGC_WANTTAB)
+            return FALSE;
+        const bool back = ::GetKeyState(VK_SHIFT) < 0;
+        if (const HWND next = ::GetNextDlgTabItem(hDlg, focus, back ? TRUE : FALSE))
+            FocusControl(next);
+        return TRUE;
+    }
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+        if (code & DLGC_WANTARROWS)
+            return FALSE;
+        if (!focus)
+            return TRUE;
+        const bool back = lpMsg->wParam == VK_LEFT || lpMsg->wParam == VK_UP;
+        const HWND next = ::GetNextDlgGroupItem(hDlg, focus, back ? TRUE : FALSE);
+        if (next && next != focus) {
+            FocusControl(next);
+            const Window* w = Find(next);
+            if (w && IsClass(next, "BUTTON") && (w->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+                ::SendMessage(next, BM_CLICK, 0, 0);
+        }
+        return TRUE;
+    }
+    case VK_RETURN: {
+        // The focused push button, else the default button, else IDOK.
+        if (focus && IsPushButton(focus)) {
+            SendButtonCommand(hDlg, ::GetDlgCtrlID(focus), focus);
+            return TRUE;
+        }
+        const LRESULT def = ::SendMessage(hDlg, DM_GETDEFID, 0, 0);
+        const int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+        SendButtonCommand(hDlg, id, ::GetDlgItem(hDlg, id));
+        return TRUE;
+    }
+    case VK_ESCAPE:
+        SendButtonCommand(hDlg, IDCANCEL, ::GetDlgItem(hDlg, IDCANCEL));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious)
+{
+    const std::vector<HWND> controls = ControlsOf(hDlg);
+    const int n = static_cast<int>(controls.size());
+    if (n == 0)
+        return nullptr;
+    const HWND from = ChildOfDialog(hDlg, hCtl);
+    int at = from ? static_cast<int>(std::find(controls.begin(), controls.end(), from) - controls.begin())
+                  : (bPrevious ? n : -1);
+    const int step = bPrevious ? -1 : 1;
+    for (int k = 0; k < n; ++k) {
+        at = ((at + step) % n + n) % n;
+        const HWND h = controls[static_cast<std::size_t>(at)];
+        const Window* w = Find(h);
+        if (w && (w->style & WS_TABSTOP) && Usable(h))
+            return h;
+    }
+    return from;
+}
+
+HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious)
+{
+    const std::vector<HWND> controls = ControlsOf(hDlg);
+    const HWND from = ChildOfDialog(hDlg, hCtl);
+    if (!from)
+        return nullptr;
+    const int n = static_cast<int>(controls.size());
+    const int at = static_cast<int>(std::find(controls.begin(), controls.end(), from) - controls.begin());
+    // The group: from its WS_GROUP control (or the first control) to the one
+    // before the next WS_GROUP control.
+    auto groupStart = [&](int i) {
+        const Window* w = Find(controls[static_cast<std::size_t>(i)]);
+        return i == 0 || (w && (w->style & WS_GROUP));
+    };
+    int first = at;
+    while (!groupStart(first))
+        --first;
+    int last = at;
+    while (last + 1 < n && !groupStart(last + 1))
+        ++last;
+    const int size = last - first + 1;
+    int i = at - first;
+    for (int k = 1; k < size; ++k) {
+        i = ((i + (bPrevious ? -1 : 1)) % size + size) % size;
+        const HWND h = controls[static_cast<std::size_t>(first + i)];
+        if (Usable(h))
+            return h;
+    }
+    return from;
+}
+
+BOOL MapDialogRect(HWND hDlg, LPRECT lpRect)
+{
+    const DialogState* st = StateOf(hDlg);
+    if (!st || !lpRect)
+        return FALSE;
+    *lpRect = UnitsToPixels(*lpRect, st->baseX, st->baseY);
+    return TRUE;
+}
+
+LONG GetDialogBaseUnits()
+{
+    if (!QGuiApplication::instance())
+        return 0;
+    const DialogFont& df = SystemDialogFont();
+    return MAKELONG(df.baseX, df.baseY);
+}
+
+// ---------------------------------------------------------------------------
+// The end of the message loop
+// ---------------------------------------------------------------------------
+void PostQuitMessage(int nExitCode)
+{
+    Quit& quit = TheQuit();
+    quit.pending = true;
+    quit.code = nExitCode;
+    // Every loop running ends: the modal ones give up, the application's
+    // returns the code.
+    for (QEventLoop* loop : Loops())
+        loop->exit(nExitCode);
+}

@@ -1,0 +1,66 @@
+// dlginternal.h - the inside of the dialog layer: how the dialog manager,
+// the standard controls, menus and the application loop reach each other.
+// Only files in platform/wnd include this header.
+#pragma once
+
+#include <QFont>
+
+#include "wndinternal.h"
+
+class QEventLoop;
+
+namespace quillane::wnd::detail {
+
+// The dialog window class.
+inline constexpr LPCTSTR kDialogClass = "#32770";
+
+// "BUTTON" and "COMBOBOX" with their Qt peers.
+void RegisterControlClasses();
+
+// ---------------------------------------------------------------------------
+// Dialog manager
+// ---------------------------------------------------------------------------
+// The font of a dialog template (a sans-serif stands in for a face the
+// system does not have) and its base units: the average width of the 52
+// letters A-Z, a-z, and the font's height, in pixels.
+struct DialogFont {
+    QFont font;
+    int baseX = 0;
+    int baseY = 0;
+};
+DialogFont FontOfTemplate(const DialogResource& t);
+
+// Makes the dialog window of a template with its controls, for pObject when
+// given (which then gets the window's messages from its creation on), and
+// sends WM_INITDIALOG; the focus goes to the first tab stop when the answer
+// is nonzero. A modeless dialog whose template has WS_VISIBLE is shown; a
+// modal one is left hidden for RunModalDialog. Null when the window or one
+// of its controls cannot be made (without DS_NOFAILCREATE).
+HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner,
+                              CWnd* pObject, bool modal, LPARAM initParam);
+
+// Shows the dialog and runs an event loop until EndDialog (or until the
+// dialog is destroyed or the application quits: -1); returns the end code.
+INT_PTR RunModalDialog(HWND hDlg);
+
+// ---------------------------------------------------------------------------
+// Menus
+// ---------------------------------------------------------------------------
+// Pops up the window's system menu at ptScreen and carries out the choice as
+// WM_SYSCOMMAND (lParam: the point when the mouse opened the menu, else 0).
+void ShowSystemMenu(HWND hWnd, POINT ptScreen, bool fromMouse);
+// Destroys the system menu of a window that is going away.
+void ForgetSystemMenu(HWND hWnd);
+
+// ---------------------------------------------------------------------------
+// Event loops
+// ---------------------------------------------------------------------------
+// The loops that PostQuitMessage ends: the application's and the modal ones.
+void PushLoop(QEventLoop* loop);
+void PopLoop(QEventLoop* loop);
+// Whether PostQuitMessage was called (and with which code) since the flag
+// was last taken.
+bool QuitPending(int* exitCode);
+void TakeQuit();
+
+} // namespace quillane::wnd::detail

@@ -1,0 +1,234 @@
+// Dialogs from templates: layout in dialog units, the controls made from the
+// template, styles, the background, modeless dialogs, and templates that
+// cannot be used.
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdlib>
+#include <string>
+
+#include "test_dialog_fixture.h"
+
+using namespace dlgtest;
+using quillane::wnd::PumpEvents;
+
+namespace {
+
+std::string ClassOf(HWND h)
+{
+    char name[64] = {};
+    ::GetClassName(h, name, sizeof name);
+    return name;
+}
+
+// A template rectangle in pixels, as the dialog converts it.
+RECT Pixels(HWND hDlg, int x, int y, int cx, int cy)
+{
+    RECT r{x, y, x + cx, y + cy};
+    ::MapDialogRect(hDlg, &r);
+    return r;
+}
+
+RECT ChildRect(HWND hDlg, HWND hCtl)
+{
+    RECT r{};
+    ::GetWindowRect(hCtl, &r);
+    ::MapWindowPoints(nullptr, hDlg, reinterpret_cast<LPPOINT>(&r), 2);
+    return r;
+}
+
+::testing::AssertionResult SameRect(const RECT& a, const RECT& b)
+{
+    if (::EqualRect(&a, &b))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.left << ", " << a.top << ", " << a.right << ", " << a.bottom
+                                         << ") != (" << b.left << ", " << b.top << ", " << b.right << ", "
+                                         << b.bottom << ")";
+}
+
+} // namespace
+
+TEST_F(DialogTest, ClientSizeAndControlsComeFromDialogUnitsOfTheTemplateFont)
+{
+    CDialog dlg(IDD_TEST);
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    const HWND h = dlg.m_hWnd;
+
+    // "MS Sans Serif" is not on the system: a sans-serif at 8 points stands in,
+    // and the base units come from its metrics.
+    const QFont font = Peer(h)->font();
+    EXPECT_EQ(font.pointSize(), 8);
+    EXPECT_EQ(QFontInfo(font).styleHint(), QFont::SansSerif);
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int baseX = (letters / 26 + 1) / 2;
+    const int baseY = metrics.height();
+    ASSERT_GT(baseX, 3);
+    ASSERT_GT(baseY, 8);
+
+    CRect client;
+    dlg.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), (280 * baseX + 2) / 4);
+    EXPECT_EQ(client.Height(), (112 * baseY + 4) / 8);
+
+    // Every control where its template puts it, except the closed combo
+    // boxes (their natural height) and the icon (the icon's size).
+    EXPECT_TRUE(SameRect(ChildRect(h, ::GetDlgItem(h, IDOK)), Pixels(h, 165, 92, 50, 14)));
+    EXPECT_TRUE(SameRect(ChildRect(h, ::GetDlgItem(h, IDC_FRAME)), Pixels(h, 7, 48, 200, 40)));
+    EXPECT_TRUE(SameRect(ChildRect(h, ::GetDlgItem(h, IDC_LABEL)), Pixels(h, 212, 48, 60, 8)));
+    const RECT combo = ChildRect(h, ::GetDlgItem(h, IDC_COMBO1));
+    const RECT comboTemplate = Pixels(h, 16, 21, 113, 90);
+    EXPECT_EQ(combo.left, comboTemplate.left);
+    EXPECT_EQ(combo.top, comboTemplate.top);
+    EXPECT_EQ(combo.right, comboTemplate.right);
+    EXPECT_EQ(combo.bottom - combo.top, Peer(::GetDlgItem(h, IDC_COMBO1))->sizeHint().height());
+    const RECT icon = ChildRect(h, ::GetDlgItem(h, IDC_ICON));
+    EXPECT_EQ(icon.right - icon.left, ::GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(icon.bottom - icon.top, ::GetSystemMetrics(SM_CYICON));
+}
+
+TEST_F(DialogTest, ControlsHaveTheTemplatesClassesIdsTextsAndStyles)
+{
+    CDialog dlg(IDD_TEST);
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    const HWND h = dlg.m_hWnd;
+
+    // In template order, which is also the order of the dialog's children.
+    HWND c = ::GetWindow(h, GW_CHILD);
+    for (const DialogItemResource& item : kTestItems) {
+        ASSERT_NE(c, nullptr);
+        SCOPED_TRACE(item.className + std::string(" ") + std::to_string(item.id));
+        EXPECT_EQ(ClassOf(c), item.className);
+        EXPECT_EQ(::GetDlgCtrlID(c), item.id);
+        EXPECT_EQ(static_cast<DWORD>(::GetWindowLong(c, GWL_STYLE)) & item.style, item.style);
+        EXPECT_EQ(static_cast<DWORD>(::GetWindowLong(c, GWL_EXSTYLE)), item.exStyle);
+        if (!item.textId && std::string(item.className) != "COMBOBOX") {
+            EXPECT_EQ(quillane::wnd::GetWindowTextUtf8(c), item.text);
+        }
+        c = ::GetWindow(c, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(c, nullptr);
+
+    // The standard controls are Qt's own.
+    EXPECT_TRUE(Peer(::GetDlgItem(h, IDOK))->inherits("QPushButton"));
+    EXPECT_TRUE(Peer(::GetDlgItem(h, IDC_COMBO1))->inherits("QComboBox"));
+    EXPECT_TRUE(Peer(::GetWindow(h, GW_CHILD))->inherits("QGroupBox"));
+}
+
+TEST_F(DialogTest, DialogWindowHasTheTemplatesCaptionStylesAndAModalFrame)
+{
+    CDialog dlg(IDD_TEST);
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    EXPECT_EQ(quillane::wnd::GetWindowTextUtf8(dlg.m_hWnd), "Test dialog");
+    EXPECT_EQ(dlg.GetStyle() & (WS_POPUP | WS_CAPTION | WS_SYSMENU), WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    // A DS_MODALFRAME dialog has WS_EX_DLGMODALFRAME.
+    EXPECT_TRUE(dlg.GetExStyle() & WS_EX_DLGMODALFRAME);
+    EXPECT_EQ(ClassOf(dlg.m_hWnd), "#32770");
+
+    // A fixed size; no minimise or maximise box unless the template asks.
+    QWidget* peer = Peer(dlg.m_hWnd);
+    EXPECT_EQ(peer->windowTitle(), QString("Test dialog"));
+    EXPECT_FALSE(peer->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(peer->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(peer->minimumSize(), peer->maximumSize());
+    EXPECT_EQ(dlg.GetParent(), nullptr);
+}
+
+TEST_F(DialogTest, ModelessDialogShowsWhenItsTemplateSaysAndLivesUntilDestroyed)
+{
+    const int windows = quillane::wnd::GetWindowCount();
+    {
+        CDialog hidden;
+        ASSERT_TRUE(hidden.Create(IDD_TEST)); // no WS_VISIBLE in the template
+        EXPECT_FALSE(hidden.IsWindowVisible());
+
+        CDialog shown;
+        ASSERT_TRUE(shown.Create(IDD_TABS)); // WS_VISIBLE
+        PumpEvents();
+        EXPECT_TRUE(shown.IsWindowVisible());
+        EXPECT_EQ(quillane::wnd::GetWindowCount(), windows + 1 + 9 + 1 + 6);
+
+        // Ending a modeless dialog hides it; DestroyWindow ends it.
+        shown.EndDialog(IDOK);
+        EXPECT_FALSE(shown.IsWindowVisible());
+        EXPECT_TRUE(::IsWindow(shown.m_hWnd));
+        EXPECT_TRUE(shown.DestroyWindow());
+        EXPECT_EQ(shown.m_hWnd, nullptr);
+        EXPECT_FALSE(shown.Create(IDD_MISSING));
+    }
+    // The dialog object takes a window it still has with it.
+    PumpEvents();
+    EXPECT_EQ(quillane::wnd::GetWindowCount(), windows);
+}
+
+TEST_F(DialogTest, TemplatesThatCannotBeUsedGiveMinusOneAndLeaveNoWindow)
+{
+    const int windows = quillane::wnd::GetWindowCount();
+    for (UINT id : {IDD_MISSING, IDD_BAD_CONTROL}) {
+        SCOPED_TRACE(id);
+        CDialog modal(id);
+        EXPECT_EQ(modal.DoModal(), -1);
+        EXPECT_EQ(modal.m_hWnd, nullptr);
+        CDialog modeless;
+        EXPECT_FALSE(modeless.Create(id));
+        EXPECT_EQ(modeless.m_hWnd, nullptr);
+        EXPECT_EQ(quillane::wnd::GetWindowCount(), windows);
+    }
+    // A template name that is no resource number.
+    CDialog named("About");
+    EXPECT_EQ(named.DoModal(), -1);
+}
+
+TEST_F(DialogTest, BackgroundIsTheButtonFaceDrawnByTheRasterPlatform)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.UpdateWindow();
+    const HBITMAP surface = quillane::wnd::GetWindowSurface(dlg.m_hWnd);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    CRect client;
+    dlg.GetClientRect(&client);
+    for (const POINT& p : {POINT{1, 1}, POINT{client.right - 2, client.bottom - 2}, POINT{client.right / 2, 2}})
+        EXPECT_EQ(wndtest::BitmapPixel(surface, p.x, p.y), face) << p.x << ", " << p.y;
+}
+
+// What the user sees: the dialog grabbed as Qt shows it. Set
+// QUILLANE_SNAPSHOT_DIR to keep the picture.
+TEST_F(DialogTest, LooksLikeATidyDialog)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    CComboBox combo;
+    combo.Attach(::GetDlgItem(dlg.m_hWnd, IDC_COMBO1));
+    combo.AddString("Hurricane Aftermath");
+    combo.SetCurSel(0);
+    combo.Detach();
+    dlg.ShowWindow(SW_SHOW);
+    PumpEvents();
+    const QImage image = Peer(dlg.m_hWnd)->grab().toImage();
+    if (const char* dir = std::getenv("QUILLANE_SNAPSHOT_DIR"))
+        image.save(QString::fromUtf8(dir) + "/dialog.png");
+
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(wndtest::ImagePixel(image, 2, 2), face);
+    // The frame control's black frame, inside its sunken edge.
+    const RECT frame = ChildRect(dlg.m_hWnd, ::GetDlgItem(dlg.m_hWnd, IDC_FRAME));
+    const int inset = quillane::wnd::GetFrameInset(::GetDlgItem(dlg.m_hWnd, IDC_FRAME));
+    EXPECT_EQ(wndtest::ImagePixel(image, frame.left + inset, frame.top + inset + 5),
+              ::GetSysColor(COLOR_WINDOWFRAME));
+    // The icon.
+    const RECT icon = ChildRect(dlg.m_hWnd, ::GetDlgItem(dlg.m_hWnd, IDC_ICON));
+    EXPECT_EQ(wndtest::ImagePixel(image, icon.left + 16, icon.top + 16), kIconColor);
+    // The group box draws a frame line somewhere between its top and the combo.
+    const RECT box = ChildRect(dlg.m_hWnd, ::GetWindow(dlg.m_hWnd, GW_CHILD));
+    const RECT comboRect = ChildRect(dlg.m_hWnd, ::GetDlgItem(dlg.m_hWnd, IDC_COMBO1));
+    bool line = false;
+    for (int y = box.top; y < comboRect.top; ++y)
+        if (wndtest::ImagePixel(image, (comboRect.left + comboRect.right) / 2, y) != face)
+            line = true;
+    EXPECT_TRUE(line);
+}
