@@ -1,8 +1,9 @@
 // Block copies under random bitmaps (sizes from 0, colour and monochrome),
 // positions inside and outside, every named raster operation, colour and
 // monochrome conversions with random background and text colours, brushes
-// and clipping rectangles. After every copy the bitmaps are read back pixel
+// and clipping regions. After every copy the bitmaps are read back pixel
 // by pixel and compared with the model.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct Context {
   HBITMAP bitmap = nullptr;       // ours, selected
   HGDIOBJ firstBrush = nullptr;
   HBRUSH brush = nullptr;  // ours, selected (nullptr: a stock brush is)
+  HRGN clip = nullptr;     // ours; the context holds a copy while clipped
   Picture pic;
   ContextState st;
 };
@@ -43,6 +45,7 @@ class BlitRun {
       SelectObject(c.dc, c.firstBrush);
       DeleteObject(c.bitmap);
       if (c.brush) DeleteObject(c.brush);
+      if (c.clip) DeleteObject(c.clip);
       DeleteDC(c.dc);
     }
   }
@@ -183,31 +186,55 @@ class BlitRun {
     c.brush = mine;
   }
 
+  // A clipping region: a rectangle, an ellipse or a polygon over the bitmaps
+  // (their models come from the region model), or none.
   void Clip(Context& c) {
-    if (in_.Range(0, 2) == 0) {
-      SelectClipRgn(c.dc, nullptr);
+    if (c.clip) DeleteObject(c.clip);
+    c.clip = nullptr;
+    const int k = in_.Range(0, 4);
+    if (k == 0) {
+      FUZZ_CHECK(SelectClipRgn(c.dc, nullptr) != ERROR, "SelectClipRgn(NULL) failed");
       c.st.clipped = false;
       return;
     }
-    const int l = in_.Range(-4, 16), t = in_.Range(-4, 16);
-    const RECT r{l, t, l + in_.Range(0, 16), t + in_.Range(0, 16)};
-    SelectRect(c, r);
-  }
-
-  void SelectRect(Context& c, const RECT& r) {
-    HRGN rgn = CreateRectRgn(r.left, r.top, r.right, r.bottom);
-    FUZZ_CHECK(SelectClipRgn(c.dc, rgn) != ERROR, "SelectClipRgn failed");
-    DeleteObject(rgn);  // the context keeps a copy
+    auto coord = [&] { return in_.Range(-4, 24); };
+    const int x1 = coord(), y1 = coord(), x2 = coord(), y2 = coord();
+    if (k == 1 || k == 2) {
+      c.clip = CreateRectRgn(x1, y1, x2, y2);
+      c.st.clip = PixelSet::Rect(x1, y1, x2, y2);
+    } else if (k == 3) {
+      c.clip = CreateEllipticRgn(x1, y1, x2, y2);
+      c.st.clip = PixelSet::Ellipse(x1, y1, x2, y2);
+    } else {
+      const std::vector<POINT> pts{{x1, y1}, {x2, y2}, {coord(), coord()}, {coord(), coord()}};
+      c.clip = CreatePolygonRgn(pts.data(), 4, WINDING);
+      c.st.clip = PixelSet::Polygon(pts, WINDING);
+    }
+    FUZZ_CHECK(c.clip != nullptr, "no clipping region made");
     c.st.clipped = true;
-    c.st.clip = r;
+    FUZZ_CHECK(SelectClipRgn(c.dc, c.clip) != ERROR, "SelectClipRgn failed");
   }
 
   void Blit(Context& dst) {
     Context& src = ctx_[in_.Byte() & 1];
     const NamedRop& rop = in_.Pick(kRops);
-    const int xd = in_.Range(-20, 30), yd = in_.Range(-20, 30);
-    const int w = in_.Range(0, 24), h = in_.Range(0, 24);
-    const int xs = in_.Range(-20, 30), ys = in_.Range(-20, 30);
+    int xd = in_.Range(-20, 30), yd = in_.Range(-20, 30);
+    int w = in_.Range(0, 24), h = in_.Range(0, 24);
+    int xs = in_.Range(-20, 30), ys = in_.Range(-20, 30);
+    if (in_.Range(0, 7) == 0) {
+      // Far positions and huge extents: the copy must clip without overflow.
+      static const int kFar[] = {INT_MIN, INT_MIN + 1, -(1 << 30), 1 << 30, INT_MAX - 1, INT_MAX};
+      static const int kHuge[] = {INT_MAX, INT_MAX - 1, 1 << 30, 1 << 16};
+      switch (in_.Range(0, 3)) {
+        case 0: xd = in_.Pick(kFar); break;
+        case 1: ys = in_.Pick(kFar); break;
+        case 2: w = in_.Pick(kHuge); break;
+        default:
+          h = in_.Pick(kHuge);
+          yd = -in_.Range(0, 1 << 14);
+          break;
+      }
+    }
     const int how = in_.Range(0, 3);
     // An operation that reads no source may be given no source context.
     HDC srcDC = !rop.source && how == 3 ? nullptr : src.dc;
@@ -241,7 +268,7 @@ class BlitRun {
                    step, x, y, c.pic.width, c.pic.height, c.pic.mono ? "monochrome" : "colour", got, want, c.st.bk,
                    c.st.text, c.st.brush);
       }
-    if (c.st.clipped) SelectRect(c, c.st.clip);
+    if (c.st.clipped) SelectClipRgn(c.dc, c.clip);
   }
 
   Input& in_;

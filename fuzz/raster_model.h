@@ -3,9 +3,11 @@
 // boolean formula, and every copy done one destination pixel at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "region_model.h"
 #include "wintypes.h"
 
 namespace quillane::fuzz {
@@ -85,7 +87,7 @@ struct ContextState {
   COLORREF text = RGB(0, 0, 0);
   COLORREF brush = RGB(255, 255, 255);
   bool clipped = false;
-  RECT clip{0, 0, 0, 0};  // device pixels, right and bottom excluded
+  PixelSet clip;  // device pixels let through, when clipped
 };
 
 // A source pixel as the destination's format reads it: colour to monochrome
@@ -101,7 +103,7 @@ inline std::uint32_t ConvertSource(const Picture& src, std::uint32_t v, const Co
 
 // A copy of w x h pixels from (xs, ys) of the source to (xd, yd) of the
 // destination. Only destination pixels inside the destination, inside its
-// context's clipping rectangle and (for operations that read the source)
+// context's clipping region and (for operations that read the source)
 // reading a pixel inside the source change. The source is read as it was
 // before the copy, also when it is the destination itself.
 inline void ModelBlit(Picture& dst, const ContextState& dstDC, const Picture& srcIn, const ContextState& srcDC,
@@ -109,12 +111,13 @@ inline void ModelBlit(Picture& dst, const ContextState& dstDC, const Picture& sr
   const Picture src = srcIn;  // a snapshot: source and destination may be one bitmap
   const std::uint32_t all = dst.mono ? 1u : 0xFFFFFFu;
   const std::uint32_t pat = dst.mono ? LightIsOne(dstDC.brush) : (dstDC.brush & 0xFFFFFF);
-  for (long long dy = yd; dy < static_cast<long long>(yd) + h; ++dy)
-    for (long long dx = xd; dx < static_cast<long long>(xd) + w; ++dx) {
-      if (!dst.Inside(dx, dy)) continue;
-      if (dstDC.clipped && !(dx >= dstDC.clip.left && dx < dstDC.clip.right && dy >= dstDC.clip.top &&
-                             dy < dstDC.clip.bottom))
-        continue;
+  // Destination pixels outside the destination never change: visit only the
+  // part of the rectangle inside it.
+  const long long y0 = std::max<long long>(yd, 0), y1 = std::min<long long>(static_cast<long long>(yd) + h, dst.height);
+  const long long x0 = std::max<long long>(xd, 0), x1 = std::min<long long>(static_cast<long long>(xd) + w, dst.width);
+  for (long long dy = y0; dy < y1; ++dy)
+    for (long long dx = x0; dx < x1; ++dx) {
+      if (dstDC.clipped && !dstDC.clip.Has(dx, dy)) continue;
       std::uint32_t s = 0;
       if (rop.source) {
         const long long sx = xs + (dx - xd), sy = ys + (dy - yd);

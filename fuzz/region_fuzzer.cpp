@@ -2,6 +2,7 @@
 // live region is compared with its pixel model: its box and type, and its
 // data, which must be the model's canonical bands exactly (equal pixel sets
 // give equal data).
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -94,16 +95,73 @@ void Verify(const Slot& s, const char* step) {
              Show(got, from).c_str(), Show(want, from).c_str());
 }
 
+// The banded form of any region: rectangles with area, grouped in bands
+// (equal top and bottom) top to bottom; within a band sorted, disjoint and not
+// touching; touching bands never with equal spans. The box and type agree,
+// and hit tests agree at the corners of every rectangle.
+void CheckBanded(HRGN h, const char* step) {
+  const std::vector<unsigned char> buf = DataOf(h);
+  const std::vector<RECT> rects = RectsOf(buf);
+  RGNDATAHEADER hdr;
+  std::memcpy(&hdr, buf.data(), sizeof hdr);
+  RECT bound{0, 0, 0, 0};
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const RECT& r = rects[i];
+    FUZZ_CHECK(r.left < r.right && r.top < r.bottom, "%s: rectangle %s has no area", step, Show(r).c_str());
+    if (i == 0) bound = r;
+    bound.left = std::min(bound.left, r.left);
+    bound.right = std::max(bound.right, r.right);
+    bound.bottom = r.bottom;
+    if (i == 0) continue;
+    const RECT& p = rects[i - 1];
+    if (r.top == p.top && r.bottom == p.bottom)
+      FUZZ_CHECK(r.left > p.right, "%s: spans %s %s overlap or touch", step, Show(p).c_str(), Show(r).c_str());
+    else
+      FUZZ_CHECK(r.top >= p.bottom, "%s: band %s is not below %s", step, Show(r).c_str(), Show(p).c_str());
+  }
+  // Touching bands with equal spans would have been one band.
+  std::vector<std::pair<std::size_t, std::size_t>> bands;  // first, count
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    if (i > 0 && rects[i].top == rects[i - 1].top && rects[i].bottom == rects[i - 1].bottom)
+      ++bands.back().second;
+    else
+      bands.emplace_back(i, 1);
+  }
+  for (std::size_t k = 1; k < bands.size(); ++k) {
+    const auto [f0, n0] = bands[k - 1];
+    const auto [f1, n1] = bands[k];
+    if (rects[f0].bottom != rects[f1].top || n0 != n1) continue;
+    bool equal = true;
+    for (std::size_t j = 0; j < n0 && equal; ++j)
+      equal = rects[f0 + j].left == rects[f1 + j].left && rects[f0 + j].right == rects[f1 + j].right;
+    FUZZ_CHECK(!equal, "%s: touching bands at %d have equal spans", step, rects[f1].top);
+  }
+  RECT box;
+  const int type = GetRgnBox(h, &box);
+  const int want = rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+  FUZZ_CHECK(type == want && Same(box, bound) && Same(hdr.rcBound, bound),
+             "%s: type %d box %s bound %s for data bounded by %s", step, type, Show(box).c_str(),
+             Show(hdr.rcBound).c_str(), Show(bound).c_str());
+  for (std::size_t i = 0; i < rects.size() && i < 64; ++i) {
+    const RECT& r = rects[i];
+    FUZZ_CHECK(PtInRegion(h, r.left, r.top) && PtInRegion(h, r.right - 1, r.bottom - 1) &&
+                   !PtInRegion(h, r.right, r.top) && (r.left == INT_MIN || !PtInRegion(h, r.left - 1, r.bottom - 1)),
+               "%s: hit tests disagree with rectangle %s", step, Show(r).c_str());
+  }
+}
+
 class RegionRun {
  public:
   explicit RegionRun(Input& in) : in_(in) {}
   ~RegionRun() {
     for (Slot& s : slots_)
       if (s.h) DeleteObject(s.h);
+    for (HRGN h : wild_)
+      if (h) DeleteObject(h);
   }
 
   void Step() {
-    switch (in_.Range(0, 13)) {
+    switch (in_.Range(0, 15)) {
       case 0: CreateRect(); break;
       case 1: CreateEllipse(); break;
       case 2: CreatePolygon(); break;
@@ -117,7 +175,9 @@ class RegionRun {
       case 10: Rectangles(); break;
       case 11: Equality(); break;
       case 12: Delete(); break;
-      default: StaleCalls(); break;
+      case 13: StaleCalls(); break;
+      case 14: WildCreate(); break;
+      default: WildCombine(); break;
     }
     for (const Slot& s : slots_)
       if (s.h) Verify(s, step_);
@@ -389,9 +449,115 @@ class RegionRun {
     }
   }
 
+  // Regions anywhere in the coordinate range, too far apart for the pixel
+  // model: checked for the banded form and against each other.
+  int Wild() {
+    static const int kWild[] = {INT_MIN, INT_MIN + 1, -(1 << 30), -1, 0, 1, 1 << 30, INT_MAX - 1, INT_MAX};
+    return in_.Bool() ? in_.Pick(kWild) : static_cast<int>(in_.Dword());
+  }
+  int Near(int v, int reach) {
+    const long long n = static_cast<long long>(v) + in_.Range(-reach, reach);
+    return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
+  }
+
+  void PutWild(HRGN h) {
+    FUZZ_CHECK(h != nullptr, "%s: no region made", step_);
+    CheckBanded(h, step_);
+    HRGN& slot = wild_[static_cast<std::size_t>(in_.Range(0, 2))];
+    if (slot) DeleteObject(slot);
+    slot = h;
+  }
+
+  void WildCreate() {
+    step_ = "wild region";
+    const int x1 = Wild(), x2 = in_.Bool() ? Wild() : Near(x1, 64);
+    const int y1 = Wild(), y2 = Near(y1, 64);  // shapes are built row by row: keep them low
+    switch (in_.Range(0, 3)) {
+      case 0:
+        PutWild(CreateRectRgn(x1, y1, x2, in_.Bool() ? Wild() : y2));
+        break;
+      case 1:
+        PutWild(CreateEllipticRgn(x1, y1, x2, y2));
+        break;
+      case 2: {
+        std::vector<POINT> pts;
+        const int n = in_.Range(2, 8);
+        for (int i = 0; i < n; ++i) pts.push_back(POINT{in_.Bool() ? Wild() : Near(x1, 64), Near(y1, 32)});
+        PutWild(CreatePolygonRgn(pts.data(), n, in_.Bool() ? WINDING : ALTERNATE));
+        break;
+      }
+      default: {
+        // A window region moved far away.
+        Slot* s = Live();
+        if (!s) return;
+        HRGN h = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(h, s->h, nullptr, RGN_COPY);
+        OffsetRgn(h, Wild(), Wild());  // refused or exact; either way still banded
+        PutWild(h);
+        break;
+      }
+    }
+  }
+
+  HRGN AnyWild() {
+    HRGN h = wild_[static_cast<std::size_t>(in_.Range(0, 2))];
+    if (!h) {
+      Slot* s = Live();
+      return s ? s->h : nullptr;
+    }
+    return h;
+  }
+
+  // Identities that hold for any two regions: A xor B = (A or B) diff (A and
+  // B); A diff B = A and (A xor B); A and B = B and A; (A or B) diff B = A diff
+  // B. Each result is banded, and survives a data round trip and a move there
+  // and back.
+  void WildCombine() {
+    step_ = "wild combination";
+    HRGN a = AnyWild(), b = AnyWild();
+    if (!a || !b) return;
+    auto make = [&](HRGN x, HRGN y, int mode) {
+      HRGN r = CreateRectRgn(0, 0, 0, 0);
+      FUZZ_CHECK(CombineRgn(r, x, y, mode) != ERROR, "CombineRgn mode %d failed", mode);
+      CheckBanded(r, "combination");
+      return r;
+    };
+    HRGN orR = make(a, b, RGN_OR), andR = make(a, b, RGN_AND), xorR = make(a, b, RGN_XOR), diffR = make(a, b, RGN_DIFF);
+    HRGN t1 = make(orR, andR, RGN_DIFF), t2 = make(a, xorR, RGN_AND), t3 = make(b, a, RGN_AND), t4 = make(orR, b, RGN_DIFF);
+    FUZZ_CHECK(EqualRgn(xorR, t1), "A xor B differs from (A or B) diff (A and B)");
+    FUZZ_CHECK(EqualRgn(diffR, t2), "A diff B differs from A and (A xor B)");
+    FUZZ_CHECK(EqualRgn(andR, t3), "A and B differs from B and A");
+    FUZZ_CHECK(EqualRgn(diffR, t4), "A diff B differs from (A or B) diff B");
+    HRGN pick = in_.Pick({orR, andR, xorR, diffR});
+    const std::vector<unsigned char> data = DataOf(pick);
+    HRGN back = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+    FUZZ_CHECK(back && EqualRgn(back, pick), "a far region does not survive its data");
+    const int dx = Wild(), dy = Wild();
+    if (OffsetRgn(back, dx, dy) != ERROR) {
+      CheckBanded(back, "moved far region");
+      const long long bx = -static_cast<long long>(dx), by = -static_cast<long long>(dy);
+      FUZZ_CHECK(OffsetRgn(back, static_cast<int>(bx / 2), static_cast<int>(by / 2)) != ERROR &&
+                     OffsetRgn(back, static_cast<int>(bx - bx / 2), static_cast<int>(by - by / 2)) != ERROR &&
+                     EqualRgn(back, pick),
+                 "a far region moved by (%d, %d) does not come back", dx, dy);
+    } else {
+      FUZZ_CHECK(EqualRgn(back, pick), "a refused move changed the region");
+    }
+    DeleteObject(back);
+    for (HRGN h : {t1, t2, t3, t4}) DeleteObject(h);
+    // Keep one result for later steps.
+    HRGN keep = in_.Pick({orR, andR, xorR, diffR});
+    for (HRGN h : {orR, andR, xorR, diffR})
+      if (h != keep) DeleteObject(h);
+    HRGN& slot = wild_[static_cast<std::size_t>(in_.Range(0, 2))];
+    if (slot) DeleteObject(slot);
+    slot = keep;
+  }
+
   Input& in_;
   Slot slots_[kPool];
   std::vector<HRGN> stale_;
+  HRGN wild_[3] = {};
   const char* step_ = "";
 };
 
