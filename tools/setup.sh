@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need, when any is missing.
-# Usage: tools/setup.sh [extra packages...]
+# Usage: tools/setup.sh [--fuzz] [extra packages...]
+#   --fuzz: also clang and its libFuzzer runtime, for the fuzz targets (fuzz.sh)
 set -u
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core "$@")
+fuzz=()
+if [ "${1:-}" = "--fuzz" ]; then
+  shift
+  fuzz=(clang-14 libclang-rt-14-dev)
+fi
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core "${fuzz[@]}" "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
