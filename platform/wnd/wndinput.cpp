@@ -419,6 +419,8 @@ bool HandleKey(QObject* o, QKeyEvent* ke)
 {
     if (!o->isWidgetType())
         return false; // the focus widget gets it next
+    if (QApplication::activePopupWidget())
+        return false; // an open list keeps its keys, as a dropped list does
     QWidget* widget = static_cast<QWidget*>(o);
     // Only the first widget Qt gives the key to; its parents get it only
     // when it was ignored there.

@@ -356,11 +356,18 @@ TEST_F(InputTest, QtControlsKeepTheirOwnKeyboardHandling)
     QTest::mouseClick(QtWindowOf(top), Qt::LeftButton, Qt::NoModifier, QPoint(p.x - 50, p.y - 60));
     EXPECT_EQ(LogOf({WM_LBUTTONDOWN}).size(), 1u);
     EXPECT_TRUE(box->view()->window()->isVisible());
-    // While Qt's list is open it owns the mouse: no messages.
+    // While Qt's list is open it owns the mouse and the keys: no messages,
+    // even for a walk that would take Enter.
     Log().clear();
+    walk.clear();
+    combo.consume = WM_KEYDOWN;
     InjectMouse(WM_MOUSEMOVE, ScreenPoint(a.m_hWnd, 5, 5));
     EXPECT_TRUE(Mouse().empty());
-    box->hidePopup();
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_TRUE(walk.empty());
+    EXPECT_FALSE(box->view()->window()->isVisible());
+    EXPECT_EQ(box->currentIndex(), 2);
 }
 
 TEST_F(InputTest, QtKeysBecomeVirtualKeysAndCharacters)
