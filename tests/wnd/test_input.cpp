@@ -55,10 +55,12 @@ protected:
             InjectMouse(up, POINT{0, 0});
         top.DestroyWindow();
         quillane::wnd::PumpEvents();
+        EXPECT_TRUE(counts.Unchanged());
     }
     std::vector<Seen> Mouse() const { return LogOf({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
                                                     WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MBUTTONUP}); }
 
+    GdiCounts counts;
     CWalkWnd top;
     CWalkWnd a;
     CWalkWnd b;

@@ -72,43 +72,47 @@ TEST(SysColorTest, APaletteChangeReachesEveryTopLevelWindowAndThroughItEveryDesc
         wc.lpszClassName = "TestRawColours";
         registered = ::RegisterClass(&wc) != 0;
     }
-    PaletteGuard guard;
-    CLogWnd top1;
-    CLogWnd top2;
-    CLogWnd child;
-    CLogWnd grandchild;
-    ASSERT_TRUE(CreateTopLevel(top1, 10, 10, 100, 100));
-    ASSERT_TRUE(CreateTopLevel(top2, 200, 10, 100, 100));
-    ASSERT_TRUE(CreateChild(child, top1, 0, 0, 50, 50, 1));
-    ASSERT_TRUE(CreateChild(grandchild, child, 0, 0, 20, 20, 2));
-    // A window without an object hears it from its top-level window too.
-    HWND raw = ::CreateWindowEx(0, "TestRawColours", "", WS_CHILD | WS_VISIBLE, 60, 0, 20, 20, top1.m_hWnd,
-                                nullptr, nullptr, nullptr);
-    ASSERT_TRUE(raw);
-    Log().clear();
+    GdiCounts counts;
+    {
+        PaletteGuard guard;
+        CLogWnd top1;
+        CLogWnd top2;
+        CLogWnd child;
+        CLogWnd grandchild;
+        ASSERT_TRUE(CreateTopLevel(top1, 10, 10, 100, 100));
+        ASSERT_TRUE(CreateTopLevel(top2, 200, 10, 100, 100));
+        ASSERT_TRUE(CreateChild(child, top1, 0, 0, 50, 50, 1));
+        ASSERT_TRUE(CreateChild(grandchild, child, 0, 0, 20, 20, 2));
+        // A window without an object hears it from its top-level window too.
+        HWND raw = ::CreateWindowEx(0, "TestRawColours", "", WS_CHILD | WS_VISIBLE, 60, 0, 20, 20, top1.m_hWnd,
+                                    nullptr, nullptr, nullptr);
+        ASSERT_TRUE(raw);
+        Log().clear();
 
-    QPalette pal = QApplication::palette();
-    pal.setColor(QPalette::Button, QColor(10, 120, 200));
-    QApplication::setPalette(pal);
-    quillane::wnd::PumpEvents();
+        QPalette pal = QApplication::palette();
+        pal.setColor(QPalette::Button, QColor(10, 120, 200));
+        QApplication::setPalette(pal);
+        quillane::wnd::PumpEvents();
 
-    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), RGB(10, 120, 200));
-    const auto seen = LogOf({WM_SYSCOLORCHANGE});
-    auto count = [&](HWND h) { return std::count_if(seen.begin(), seen.end(), [h](const Seen& s) { return s.hwnd == h; }); };
-    EXPECT_EQ(count(top1.m_hWnd), 1);
-    EXPECT_EQ(count(top2.m_hWnd), 1);
-    EXPECT_EQ(count(child.m_hWnd), 1);
-    EXPECT_EQ(count(grandchild.m_hWnd), 1);
-    EXPECT_EQ(count(raw), 1);
-    EXPECT_EQ(seen.size(), 5u);
-    // The top-level window hears it before its descendants.
-    ASSERT_FALSE(seen.empty());
-    EXPECT_TRUE(seen[0].hwnd == top1.m_hWnd || seen[0].hwnd == top2.m_hWnd);
+        EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), RGB(10, 120, 200));
+        const auto seen = LogOf({WM_SYSCOLORCHANGE});
+        auto count = [&](HWND h) { return std::count_if(seen.begin(), seen.end(), [h](const Seen& s) { return s.hwnd == h; }); };
+        EXPECT_EQ(count(top1.m_hWnd), 1);
+        EXPECT_EQ(count(top2.m_hWnd), 1);
+        EXPECT_EQ(count(child.m_hWnd), 1);
+        EXPECT_EQ(count(grandchild.m_hWnd), 1);
+        EXPECT_EQ(count(raw), 1);
+        EXPECT_EQ(seen.size(), 5u);
+        // The top-level window hears it before its descendants.
+        ASSERT_FALSE(seen.empty());
+        EXPECT_TRUE(seen[0].hwnd == top1.m_hWnd || seen[0].hwnd == top2.m_hWnd);
 
-    // Everything is painted again in the new colours.
-    EXPECT_EQ(BitmapPixel(quillane::wnd::GetWindowSurface(child.m_hWnd), 5, 5), RGB(10, 120, 200));
-    top1.DestroyWindow();
-    top2.DestroyWindow();
+        // Everything is painted again in the new colours.
+        EXPECT_EQ(BitmapPixel(quillane::wnd::GetWindowSurface(child.m_hWnd), 5, 5), RGB(10, 120, 200));
+        top1.DestroyWindow();
+        top2.DestroyWindow();
+    }
+    EXPECT_TRUE(counts.Unchanged());
 }
 
 TEST(SysColorTest, FramesFollowTheNewColours)
