@@ -67,8 +67,12 @@ void CQuillaneLayer::Copy(const CQuillaneLayer& layer)
     m_bOutlineDragging = layer.m_bOutlineDragging;
     m_crOutline = layer.m_crOutline;
 
-    // A failed copy (no source bitmap) keeps the bitmap we had.
-    CopyBitmap(layer.m_bitmap, m_bitmap);
+    // A copy that fails for want of memory keeps the bitmap we had. A source
+    // without any bitmap leaves us without one too: otherwise a record moved
+    // down the stack over another would go on showing that other's picture.
+    if (!CopyBitmap(layer.m_bitmap, m_bitmap) && layer.m_bitmap.GetSafeHandle() == nullptr
+        && m_bitmap.GetSafeHandle() != nullptr)
+        m_bitmap.DeleteObject();
 
     // The region travels only with the flag that says it is the hit region.
     if (!m_bHasRegion)

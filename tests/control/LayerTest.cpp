@@ -205,13 +205,13 @@ TEST_F(LayerTest, CopyOfARecordWithoutBitmap)
     EXPECT_EQ(copy.m_nID, 3);
     EXPECT_EQ(copy.m_bitmap.GetSafeHandle(), nullptr);
 
-    // Assigned over a record that has a bitmap, the failed bitmap copy keeps it.
+    // Assigned over a record that has a bitmap, the target ends without one:
+    // it must not keep showing the picture it held before.
     CQuillaneLayer dst;
     MakeBitmap(dst.m_bitmap, {"GG"}, kPal);
-    const HGDIOBJ kept = dst.m_bitmap.GetSafeHandle();
     dst = src;
     EXPECT_EQ(dst.m_nID, 3);
-    EXPECT_EQ(dst.m_bitmap.GetSafeHandle(), kept);
+    EXPECT_EQ(dst.m_bitmap.GetSafeHandle(), nullptr);
 }
 
 TEST_F(LayerTest, ComparisonsUseTheZOrderAlone)

@@ -179,6 +179,21 @@ TEST_F(StackTest, RemoveLayerKeepsTheOthersIntact)
     }
 }
 
+TEST_F(StackTest, ALayerWithoutABitmapMovedDownShowsNoOtherPicture)
+{
+    TestCtrl ctrl;
+    auto bottom = MakeSolidLayer(1, 2, 2, RGB(200, 0, 0), {0, 0});
+    ctrl.AddLayer(*bottom);
+    CQuillaneLayer empty;
+    empty.m_nID = 2;
+    ctrl.AddLayer(empty);
+    const int withTwo = LiveObjects();
+    ASSERT_TRUE(ctrl.RemoveLayer(1));
+    ASSERT_EQ(ctrl.Ids(), (std::vector<int>{2}));
+    EXPECT_EQ(ctrl.FindLayer(2)->m_bitmap.GetSafeHandle(), nullptr);
+    EXPECT_EQ(LiveObjects(), withTwo - 1);
+}
+
 TEST_F(StackTest, SortLayersOrdersByZOrder)
 {
     TestCtrl ctrl;
