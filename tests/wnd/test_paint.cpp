@@ -112,6 +112,36 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnceAndOnlyWhenInvalid)
     EXPECT_EQ(child.paints, 1);
 }
 
+TEST_F(PaintTest, ValidatingAndRedrawing)
+{
+    CRect part(1, 1, 3, 3);
+    child.InvalidateRect(&part, FALSE);
+    CRect update;
+    EXPECT_TRUE(child.GetUpdateRect(&update));
+    EXPECT_EQ(update, part);
+    child.ValidateRect(nullptr);
+    EXPECT_FALSE(child.GetUpdateRect(&update));
+    child.UpdateWindow();
+    EXPECT_EQ(child.paints, 0);
+
+    // Invalidating outside the client area changes nothing.
+    CRect outside(20, 20, 30, 30);
+    child.InvalidateRect(&outside);
+    EXPECT_FALSE(child.GetUpdateRect(&update));
+
+    // RedrawWindow's defaults paint at once; with RDW_ALLCHILDREN the children too.
+    CPainterWnd grandchild;
+    ASSERT_TRUE(CreateChild(grandchild, child, 0, 0, 2, 2, 1));
+    grandchild.UpdateWindow();
+    grandchild.paints = 0;
+    child.RedrawWindow();
+    EXPECT_EQ(child.paints, 1);
+    EXPECT_EQ(grandchild.paints, 0);
+    child.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_EQ(child.paints, 2);
+    EXPECT_EQ(grandchild.paints, 1);
+}
+
 TEST_F(PaintTest, ThePeerShowsTheSurfaceAfterTheEventLoopRuns)
 {
     child.Invalidate();
