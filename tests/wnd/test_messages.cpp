@@ -25,9 +25,11 @@ std::vector<MSG>& ClassSeen()
     return seen;
 }
 
+bool g_recordAll = false;
+
 LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_USER + 1 || msg == WM_MOUSEMOVE || msg == WM_COMMAND)
+    if (g_recordAll || msg == WM_USER + 1 || msg == WM_MOUSEMOVE || msg == WM_COMMAND)
         ClassSeen().push_back(MSG{hwnd, msg, wParam, lParam, 0, {0, 0}});
     if (msg == WM_USER + 1)
         return 77;
@@ -555,4 +557,78 @@ TEST_F(MessageTest, WindowTextIsCopiedWithoutSplittingCharacters)
     char small[4];
     EXPECT_EQ(w.GetWindowText(small, sizeof small), 2);
     EXPECT_STREQ(small, "Gr");
+}
+
+namespace {
+
+// Lists every window-message entry without handlers of its own: each entry
+// reaches the framework's base handler, which hands the message on.
+class CEveryEntryWnd : public CWnd {
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CEveryEntryWnd, CWnd)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_SIZE()
+    ON_WM_MOVE()
+    ON_WM_SHOWWINDOW()
+    ON_WM_ENABLE()
+    ON_WM_ACTIVATE()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SYSCOMMAND()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_TIMER()
+    ON_WM_NCHITTEST()
+    ON_WM_GETDLGCODE()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_RBUTTONDBLCLK()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
+    ON_WM_MBUTTONDBLCLK()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_CHAR()
+    ON_WM_SYSKEYDOWN()
+    ON_WM_SYSKEYUP()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(MessageTest, EveryEntryHandsItsMessageOnUnchanged)
+{
+    CEveryEntryWnd w;
+    ASSERT_TRUE(CreateChild(w, top, 0, 0, 50, 50, 1, 0, 0, RecordingClass()));
+    const UINT messages[] = {
+        WM_PAINT, WM_ERASEBKGND, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ENABLE, WM_ACTIVATE, WM_SETFOCUS,
+        WM_KILLFOCUS, WM_SYSCOLORCHANGE, WM_SYSCOMMAND, WM_QUERYDRAGICON, WM_TIMER, WM_NCHITTEST, WM_GETDLGCODE,
+        WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK,
+        WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP,
+    };
+    for (UINT m : messages) {
+        ClassSeen().clear();
+        g_recordAll = true;
+        const WPARAM wParam = 0x12;
+        const LPARAM lParam = MAKELPARAM(0xFFFE, 7); // x = -2
+        w.SendMessage(m, wParam, lParam);
+        g_recordAll = false;
+        ASSERT_FALSE(ClassSeen().empty()) << std::hex << m;
+        EXPECT_EQ(ClassSeen()[0].message, m) << std::hex << m;
+        EXPECT_EQ(ClassSeen()[0].wParam, wParam) << std::hex << m;
+        EXPECT_EQ(ClassSeen()[0].lParam, lParam) << std::hex << m;
+    }
+    // The right button's release becomes a context menu request.
+    ClassSeen().clear();
+    g_recordAll = true;
+    w.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(3, 4));
+    g_recordAll = false;
+    ASSERT_EQ(ClassSeen().size(), 2u);
+    EXPECT_EQ(ClassSeen()[1].message, static_cast<UINT>(WM_CONTEXTMENU));
 }
