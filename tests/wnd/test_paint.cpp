@@ -99,6 +99,24 @@ TEST_F(PaintTest, PaintThroughCPaintDCLandsOnTheSurfaceAndWindowContextReadsIt)
     child.ReleaseDC(dc);
 }
 
+TEST_F(PaintTest, ContextsLentAtTheSameTimeAllReachTheSurface)
+{
+    CClientDC first(&child);
+    CClientDC second(&child);
+    ASSERT_NE(first.GetSafeHdc(), nullptr);
+    ASSERT_NE(second.GetSafeHdc(), nullptr);
+    first.SetPixel(0, 0, kGreen);
+    second.SetPixel(1, 0, kBlue);
+    EXPECT_EQ(first.GetPixel(1, 0), kBlue);
+    EXPECT_EQ(second.GetPixel(0, 0), kGreen);
+    // A paint while they are out draws on the same surface.
+    child.Invalidate();
+    child.UpdateWindow();
+    EXPECT_EQ(child.paints, 1);
+    EXPECT_EQ(first.GetPixel(1, 1), kBlue);
+    EXPECT_EQ(first.GetPixel(5, 4), kRed);
+}
+
 TEST_F(PaintTest, UpdateWindowPaintsAtOnceAndOnlyWhenInvalid)
 {
     child.UpdateWindow();
