@@ -169,6 +169,8 @@ INT_PTR CDialog::DoModal()
         while (hWndOwner && (::GetWindowLong(hWndOwner, GWL_STYLE) & WS_CHILD))
             hWndOwner = ::GetParent(hWndOwner);
     }
+    // Where the keyboard was, to give it back when the dialog ends.
+    const HWND focusBefore = ::GetFocus();
     const bool enableOwner = hWndOwner && ::IsWindowEnabled(hWndOwner);
     if (enableOwner)
         ::EnableWindow(hWndOwner, FALSE);
@@ -186,6 +188,8 @@ INT_PTR CDialog::DoModal()
     }
     if (m_hWnd)
         DestroyWindow();
+    if (::IsWindowVisible(focusBefore) && ::IsWindowEnabled(focusBefore))
+        ::SetFocus(focusBefore);
     return result;
 }
 

@@ -288,8 +288,14 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
     st.modal = modal;
     st.baseX = df.baseX;
     st.baseY = df.baseY;
-    if (QWidget* peer = PeerOf(hDlg))
+    if (QWidget* peer = PeerOf(hDlg)) {
         peer->setFont(df.font); // the controls' Qt peers take it from here
+        // A Qt window takes on the disabled state of the window it belongs
+        // to; a dialog owned by a disabled window (a modal dialog's owner)
+        // still takes its own input.
+        if (!child && !(style & WS_DISABLED))
+            peer->setEnabled(true);
+    }
 
     for (std::size_t i = 0; i < t.itemCount; ++i) {
         const DialogItemResource& item = t.items[i];

@@ -16,7 +16,7 @@
 
 #include "afxwin.h"
 #include "wnd_test_util.h"
-#include "wndinternal.h"
+#include "dlginternal.h"
 #include "wndplatform.h"
 
 namespace dlgtest {
