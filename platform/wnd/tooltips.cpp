@@ -262,7 +262,7 @@ void Relay(HWND tooltip, const MSG& msg)
     const ToolKey key = tool ? KeyOf(*tool) : ToolKey{};
     const HWND toolWindow = tool ? ToolWindow(*tool) : nullptr;
     if (msg.message != WM_MOUSEMOVE) {
-        // A button: the tip goes and stays away until the pointer leaves the tool.
+        // A button: the tip goes, and stays away while a button is held.
         Hide(tooltip);
         if ((tip = TipOf(tooltip)) != nullptr)
             tip->suppressed = key;
@@ -276,7 +276,10 @@ void Relay(HWND tooltip, const MSG& msg)
             tip->suppressed = ToolKey{};
         return;
     }
-    if (tip->suppressed == key)
+    // After a press the tip comes back with the first move made with every
+    // button up, so the pointer resting on the tool after a click or a drag
+    // shows it again; moves with a button held keep it away.
+    if (tip->suppressed == key && (msg.wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
         return;
     tip->suppressed = ToolKey{};
     if (tip->shown == key || tip->pending == key)

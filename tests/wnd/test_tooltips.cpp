@@ -178,7 +178,7 @@ TEST_F(TooltipTest, AMoveOverTheToolShowsItsTextBesideThePointer)
     EXPECT_EQ(again, rc);
 }
 
-TEST_F(TooltipTest, APressHidesTheTipUntilThePointerLeavesTheTool)
+TEST_F(TooltipTest, APressHidesTheTipWhileTheButtonIsHeld)
 {
     ctrl.tip.UpdateTipText("Hat", &ctrl);
     MoveOver(ctrl, 30, 40);
@@ -186,12 +186,11 @@ TEST_F(TooltipTest, APressHidesTheTipUntilThePointerLeavesTheTool)
     InjectMouse(WM_LBUTTONDOWN, ScreenPoint(ctrl.m_hWnd, 30, 40));
     EXPECT_FALSE(TipShown());
     MoveOver(ctrl, 31, 40);
+    EXPECT_FALSE(TipShown()) << "a move with the button held";
     InjectMouse(WM_LBUTTONUP, ScreenPoint(ctrl.m_hWnd, 31, 40));
+    EXPECT_FALSE(TipShown()) << "the release itself";
     MoveOver(ctrl, 32, 40);
-    EXPECT_FALSE(TipShown());
-    MoveOver(other, 10, 10);
-    MoveOver(ctrl, 33, 40);
-    EXPECT_TRUE(TipShown());
+    EXPECT_TRUE(TipShown()) << "the first move with every button up";
 }
 
 TEST_F(TooltipTest, TheTipGoesWhenThePointerLeavesTheToolWindow)
