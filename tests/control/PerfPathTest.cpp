@@ -1,0 +1,779 @@
+// The control's fast paths against the raster-call sequences they replace.
+// Drawing, region building, bitmap copies, rebuilding the composite and
+// painting work on pixel rows in memory; each case here runs the fast path
+// and the reference sequence (DrawLayerReference, CreateLayerRegionReference,
+// CopyBitmapReference, OnPaintReference, a composite drawn layer by layer
+// with DrawLayerReference) on identical inputs and compares every pixel,
+// every result and every field they write, on awkward cases.
+#include "CtrlTestUtil.h"
+
+#include "wndplatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using namespace quillane::test;
+
+const COLORREF kKey = RGB(255, 0, 255);
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kGrey = RGB(128, 128, 128);
+
+const Palette kPal = {{'.', kGrey},         {'M', kKey},           {'R', RGB(255, 0, 0)},
+                      {'G', RGB(0, 255, 0)}, {'B', RGB(0, 0, 255)}, {'W', RGB(255, 255, 255)},
+                      {'K', kBlack},        {'Y', RGB(255, 255, 0)}};
+
+// A keyed shape: magenta corners, black pixels that are not the key.
+const std::vector<std::string> kShape = {
+    "MMKKWWMM",
+    "MKRRGGKM",
+    "KRRBBGGK",
+    "KRRBBGGK",
+    "MKRRGGKM",
+    "MMKKWWMM",
+};
+
+// The control with the inner steps and the reference sequences open.
+class PerfCtrl : public CQuillaneCtrl
+{
+public:
+    using CQuillaneCtrl::CreateLayerRegionReference;
+    using CQuillaneCtrl::DrawLayer;
+    using CQuillaneCtrl::DrawLayerReference;
+    using CQuillaneCtrl::m_bmpComposite;
+    using CQuillaneCtrl::m_layers;
+    using CQuillaneCtrl::OnPaintReference;
+    using CQuillaneCtrl::RebuildComposite;
+};
+
+// A picture of w x h pixels from a fixed pseudo-random sequence over the
+// given colours, so that runs of every length meet block edges.
+Picture Noise(int w, int h, unsigned seed, const std::vector<COLORREF>& colours)
+{
+    Picture p(w, h, 0);
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            // Runs: keep the last colour now and then.
+            const size_t pick = (state >> 24) % (colours.size() + 2);
+            p.Set(x, y, pick < colours.size() || x == 0 ? colours[pick % colours.size()] : p.At(x - 1, y));
+        }
+    return p;
+}
+
+// Every pixel of a bitmap (colour or monochrome) as its context reads it.
+Picture ReadAny(CBitmap& bitmap)
+{
+    BITMAP bm{};
+    if (bitmap.GetSafeHandle() == nullptr || bitmap.GetObject(sizeof bm, &bm) == 0)
+        return Picture();
+    Picture p(bm.bmWidth, bm.bmHeight, 0);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    for (int y = 0; y < bm.bmHeight; ++y)
+        for (int x = 0; x < bm.bmWidth; ++x)
+            p.Set(x, y, dc.GetPixel(x, y));
+    dc.SelectObject(pOld);
+    return p;
+}
+
+// The raw 32-bit pixels of a colour bitmap, fourth byte included (empty for
+// a monochrome bitmap).
+std::vector<std::uint32_t> Raw(HBITMAP hbm)
+{
+    quillane::gdi::PixelAccess pa;
+    if (hbm == nullptr || !quillane::gdi::AccessBitmapPixels(hbm, &pa))
+        return {};
+    std::vector<std::uint32_t> raw;
+    for (int y = 0; y < pa.height; ++y)
+        raw.insert(raw.end(), pa.bits + static_cast<size_t>(y) * pa.stride,
+                   pa.bits + static_cast<size_t>(y) * pa.stride + pa.width);
+    return raw;
+}
+
+::testing::AssertionResult SameRaw(const std::vector<std::uint32_t>& expected, const std::vector<std::uint32_t>& actual)
+{
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << expected.size() << " pixels expected, " << actual.size() << " found";
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (expected[i] != actual[i])
+            return ::testing::AssertionFailure() << "raw pixel " << i << ": expected 0x" << std::hex << expected[i]
+                                                 << ", found 0x" << actual[i];
+    return ::testing::AssertionFailure();
+}
+
+// Sets the fourth byte of some pixels, which no raster call ever sets.
+void MarkFourthBytes(CBitmap& bitmap)
+{
+    quillane::gdi::PixelAccess pa;
+    ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(bitmap.GetSafeHandle()), &pa));
+    for (int y = 0; y < pa.height; ++y)
+        for (int x = (y % 3); x < pa.width; x += 3)
+            pa.bits[static_cast<size_t>(y) * pa.stride + x] |= 0x5A000000u;
+}
+
+void MakeMono(CBitmap& bitmap, const Picture& picture)
+{
+    ASSERT_TRUE(bitmap.CreateBitmap(picture.width, picture.height, 1, 1, nullptr));
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            dc.SetPixel(x, y, picture.At(x, y));
+    dc.SelectObject(pOld);
+}
+
+// Objects made by a test are all gone at its end.
+class PerfPathTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_objectsBefore = LiveObjects(); }
+    void TearDown() override
+    {
+        m_ctrl.reset();
+        if (m_parent && m_parent->GetSafeHwnd() != nullptr)
+            m_parent->DestroyWindow();
+        m_parent.reset();
+        Pump();
+        quillane::wnd::DeleteTempObjects();
+        EXPECT_EQ(LiveObjects(), m_objectsBefore) << "GDI objects leaked";
+    }
+
+    void MakeWindows(int w, int h)
+    {
+        m_parent = std::make_unique<CWnd>();
+        ASSERT_TRUE(m_parent->CreateEx(0, nullptr, "Fast paths", WS_OVERLAPPED | WS_VISIBLE,
+                                       CRect(100, 100, 100 + w + 80, 100 + h + 80), nullptr, 0));
+        m_ctrl = std::make_unique<PerfCtrl>();
+        ASSERT_TRUE(m_ctrl->Create(0, CRect(10, 10, 10 + w, 10 + h), m_parent.get(), 1003));
+        CRect rc;
+        m_ctrl->GetClientRect(&rc);
+        ASSERT_EQ(rc.Width(), w);
+        ASSERT_EQ(rc.Height(), h);
+        Pump();
+    }
+
+    int m_objectsBefore = 0;
+    std::unique_ptr<CWnd> m_parent;
+    std::unique_ptr<PerfCtrl> m_ctrl;
+};
+
+// ---------------------------------------------------------------------------
+// DrawLayer
+// ---------------------------------------------------------------------------
+
+constexpr int kClientW = 24;
+constexpr int kClientH = 16;
+
+struct DrawCase
+{
+    const char* name;
+    Picture layer;
+    POINT position;
+    bool transparent;
+    COLORREF key = kKey;
+    POINT keyPixel = {-1, -1};
+    SIZE recorded = {-1, -1}; // -1: the bitmap's own size
+    SIZE target = {kClientW, kClientH};
+    bool monoLayer = false;
+    bool monoTarget = false;
+    bool layerHeld = false;   // the layer's bitmap is selected into another context
+    bool fourthBytes = false; // layer pixels carry a fourth byte
+    bool noWindow = false;    // a control without a window: client size 0 x 0
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<DrawCase> DrawCases()
+{
+    const Picture shape = PictureFromRows(kShape, kPal);
+    const Picture big = Noise(40, 30, 7, {kKey, kBlack, RGB(10, 200, 30), RGB(250, 250, 5)});
+    std::vector<DrawCase> cases = {
+        {"KeyedInside", shape, {5, 4}, true},
+        {"KeyedCutLeftTop", shape, {-3, -2}, true},
+        {"KeyedCutRightBottom", shape, {20, 12}, true},
+        {"KeyedBeyondEverySide", big, {-8, -7}, true},
+        {"KeyedWhollyOutside", shape, {30, 5}, true},
+        {"KeyedFarNegative", shape, {-100000, -100000}, true},
+        {"KeyedRecordedZero", shape, {5, 4}, true, kKey, {-1, -1}, {0, 0}},
+        {"KeyedRecordedLarger", shape, {5, 4}, true, kKey, {-1, -1}, {12, 10}},
+        {"KeyedRecordedSmaller", shape, {5, 4}, true, kKey, {-1, -1}, {5, 3}},
+        {"KeyedRecordedNegative", shape, {5, 4}, true, kKey, {-1, -1}, {-4, 6}},
+        {"KeyPixelOutsideDrawsRect", shape, {20, 12}, true, RGB(1, 2, 3), {20, 1}, {-1, -1}, {30, 20}},
+        {"KeyPixelYOutside", shape, {3, 3}, true, RGB(1, 2, 3), {5, -1}},
+        {"KeyPixelXMinusTwo", shape, {3, 3}, true, RGB(1, 2, 3), {-2, 0}},
+        {"KeyPixelCorner", shape, {3, 3}, true, RGB(1, 2, 3), {0, 0}},
+        {"KeyPixelBlack", shape, {3, 3}, true, RGB(1, 2, 3), {2, 0}},
+        {"KeyWithHighByte", shape, {3, 3}, true, 0x01000000u | kKey},
+        {"KeyedTargetLargerThanClient", big, {-4, -3}, true, kKey, {-1, -1}, {-1, -1}, {30, 20}},
+        {"KeyedTargetSmallerThanClient", big, {-4, -3}, true, kKey, {-1, -1}, {-1, -1}, {20, 12}},
+        {"OpaqueInside", shape, {5, 4}, false},
+        {"OpaqueLargerAtNegative", big, {-10, -5}, false, kKey, {-1, -1}, {-1, -1}, {30, 20}},
+        {"OpaqueBlockBeyondClient", big, {10, 8}, false, kKey, {-1, -1}, {-1, -1}, {30, 20}},
+        {"OpaqueRecordedZero", shape, {5, 4}, false, kKey, {-1, -1}, {0, 0}},
+        {"OpaqueFarPositive", shape, {100000, 5}, false},
+        {"MonoLayerKeyed", shape, {2, 2}, true, RGB(255, 255, 255)},
+        {"MonoLayerOpaque", shape, {2, 2}, false},
+        {"MonoTarget", shape, {2, 2}, true},
+        {"LayerHeldElsewhere", shape, {2, 2}, true},
+        {"FourthBytesKeyed", big, {-2, -1}, true},
+        {"FourthBytesOpaque", big, {-2, -1}, false},
+        {"FourthBytesOnKey", Picture(40, 30, kKey), {-2, -1}, true},
+        {"NoWindowKeyed", shape, {2, 2}, true},
+        {"NoWindowOpaque", shape, {2, 2}, false},
+    };
+    for (DrawCase& c : cases) {
+        const std::string name = c.name;
+        c.monoLayer = name.rfind("MonoLayer", 0) == 0;
+        c.monoTarget = name == "MonoTarget";
+        c.layerHeld = name == "LayerHeldElsewhere";
+        c.fourthBytes = name.rfind("FourthBytes", 0) == 0;
+        c.noWindow = name.rfind("NoWindow", 0) == 0;
+    }
+    return cases;
+}
+
+struct DrawResult
+{
+    bool result = false;
+    COLORREF crTransparent = 0;
+    Picture target;
+    std::vector<std::uint32_t> raw;
+};
+
+class DrawLayerPathTest : public PerfPathTest, public ::testing::WithParamInterface<DrawCase>
+{
+protected:
+    DrawResult Draw(bool reference)
+    {
+        const DrawCase& c = GetParam();
+        PerfCtrl windowless;
+        PerfCtrl* pCtrl = c.noWindow ? &windowless : m_ctrl.get();
+
+        CBitmap target;
+        const Picture background = Noise(c.target.cx, c.target.cy, 3, {kGrey, RGB(20, 40, 60), kBlack, kKey});
+        if (c.monoTarget)
+            MakeMono(target, background);
+        else
+            MakeBitmap(target, background);
+
+        CQuillaneLayer layer;
+        if (c.monoLayer)
+            MakeMono(layer.m_bitmap, c.layer);
+        else
+            MakeBitmap(layer.m_bitmap, c.layer);
+        if (c.fourthBytes)
+            MarkFourthBytes(layer.m_bitmap);
+        if (c.recorded.cx == -1 && c.recorded.cy == -1)
+            layer.m_bitmap.SetBitmapDimension(c.layer.width, c.layer.height);
+        else
+            layer.m_bitmap.SetBitmapDimension(c.recorded.cx, c.recorded.cy);
+        layer.m_ptPosition = c.position;
+        layer.m_bTransparent = c.transparent;
+        layer.m_crTransparent = c.key;
+        layer.m_ptTransparent = c.keyPixel;
+
+        CDC holder;
+        CBitmap* pHeldOld = nullptr;
+        if (c.layerHeld) {
+            holder.CreateCompatibleDC(nullptr);
+            pHeldOld = holder.SelectObject(&layer.m_bitmap);
+        }
+
+        DrawResult r;
+        r.result = reference ? pCtrl->DrawLayerReference(&target, &layer) : pCtrl->DrawLayer(&target, &layer);
+        if (c.layerHeld)
+            holder.SelectObject(pHeldOld);
+        r.crTransparent = layer.m_crTransparent;
+        r.target = ReadAny(target);
+        r.raw = Raw(static_cast<HBITMAP>(target.GetSafeHandle()));
+        return r;
+    }
+};
+
+TEST_P(DrawLayerPathTest, SameAsRasterCalls)
+{
+    MakeWindows(kClientW, kClientH);
+    const DrawResult expected = Draw(true);
+    const DrawResult actual = Draw(false);
+    EXPECT_EQ(actual.result, expected.result);
+    EXPECT_EQ(actual.crTransparent, expected.crTransparent) << "the key read back into the layer";
+    EXPECT_TRUE(SamePicture(expected.target, actual.target, kPal));
+    EXPECT_TRUE(SameRaw(expected.raw, actual.raw));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawLayerPathTest, ::testing::ValuesIn(DrawCases()),
+                         [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PerfPathTest, DrawLayerFailsAlike)
+{
+    MakeWindows(kClientW, kClientH);
+    CBitmap target;
+    MakeBitmap(target, Picture(4, 4, kGrey));
+    CBitmap empty;
+    CQuillaneLayer noBitmap;
+    noBitmap.m_crTransparent = RGB(1, 2, 3);
+    noBitmap.m_ptTransparent = POINT{0, 0};
+    noBitmap.m_bTransparent = true;
+    auto layer = MakeLayer(1, kShape, kPal);
+    for (bool reference : {true, false}) {
+        auto draw = [&](CBitmap* t, CQuillaneLayer* l) {
+            return reference ? m_ctrl->DrawLayerReference(t, l) : m_ctrl->DrawLayer(t, l);
+        };
+        EXPECT_FALSE(draw(nullptr, layer.get()));
+        EXPECT_FALSE(draw(&empty, layer.get()));
+        EXPECT_FALSE(draw(&target, nullptr));
+        EXPECT_FALSE(draw(&target, &noBitmap));
+        EXPECT_EQ(noBitmap.m_crTransparent, RGB(1, 2, 3)) << "a failed draw reads no key";
+    }
+    EXPECT_TRUE(SamePicture(Picture(4, 4, kGrey), ReadAny(target), kPal));
+}
+
+// ---------------------------------------------------------------------------
+// CreateLayerRegion
+// ---------------------------------------------------------------------------
+
+struct RegionCase
+{
+    const char* name;
+    Picture picture;
+    COLORREF key = kKey;
+    POINT keyPixel = {-1, -1};
+    bool mono = false;
+    bool held = false;
+};
+
+void PrintTo(const RegionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<RegionCase> RegionCases()
+{
+    const std::vector<COLORREF> colours = {kKey, kBlack, RGB(1, 2, 3), kGrey};
+    std::vector<RegionCase> cases = {
+        {"AllKey", Picture(19, 5, kKey)},
+        {"NoKey", Picture(19, 5, kBlack)},
+        {"Shape", PictureFromRows(kShape, kPal)},
+        {"KeyFromPixel", PictureFromRows(kShape, kPal), RGB(9, 9, 9), {0, 0}},
+        {"KeyPixelOutside", PictureFromRows(kShape, kPal), RGB(9, 9, 9), {5, -1}},
+        {"KeyPixelXMinusTwo", PictureFromRows(kShape, kPal), kBlack, {-2, 3}},
+        {"KeyWithHighByte", PictureFromRows(kShape, kPal), 0x01000000u | kKey},
+        {"BlackKey", PictureFromRows(kShape, kPal), kBlack},
+        {"OnePixel", Picture(1, 1, kGrey)},
+        {"OneKeyPixel", Picture(1, 1, kKey)},
+        {"Empty", Picture(0, 0, kGrey)},
+        {"MonoWhiteKey", PictureFromRows(kShape, kPal), RGB(255, 255, 255)},
+        {"HeldElsewhere", PictureFromRows(kShape, kPal)},
+    };
+    for (RegionCase& c : cases) {
+        c.mono = std::string(c.name).rfind("Mono", 0) == 0;
+        c.held = std::string(c.name) == "HeldElsewhere";
+    }
+    // Widths around the 8- and 16-pixel blocks that the row scan works in.
+    unsigned seed = 11;
+    static const std::vector<std::string> names = {"Noise1", "Noise7", "Noise8", "Noise9", "Noise15", "Noise16",
+                                                   "Noise17", "Noise33", "Noise64", "Noise65", "Noise130"};
+    int k = 0;
+    for (int w : {1, 7, 8, 9, 15, 16, 17, 33, 64, 65, 130})
+        cases.push_back({names[static_cast<size_t>(k++)].c_str(), Noise(w, 6, seed++, colours)});
+    return cases;
+}
+
+struct RegionResult
+{
+    bool result = false;
+    bool hasRegion = false;
+    COLORREF crTransparent = 0;
+    std::string region;
+};
+
+class RegionPathTest : public PerfPathTest, public ::testing::WithParamInterface<RegionCase>
+{
+protected:
+    RegionResult Build(bool reference, CRgn& out)
+    {
+        const RegionCase& c = GetParam();
+        PerfCtrl ctrl; // region building needs no window
+        CQuillaneLayer layer;
+        if (c.mono)
+            MakeMono(layer.m_bitmap, c.picture);
+        else
+            MakeBitmap(layer.m_bitmap, c.picture);
+        layer.m_crTransparent = c.key;
+        layer.m_ptTransparent = c.keyPixel;
+        layer.m_ptPosition = POINT{200, 210}; // not read
+        layer.m_rgn.CreateRectRgn(0, 0, 3, 3); // replaced
+        CDC holder;
+        CBitmap* pHeldOld = nullptr;
+        if (c.held) {
+            holder.CreateCompatibleDC(nullptr);
+            pHeldOld = holder.SelectObject(&layer.m_bitmap);
+        }
+        RegionResult r;
+        r.result = reference ? ctrl.CreateLayerRegionReference(&layer) : ctrl.CreateLayerRegion(&layer);
+        if (c.held)
+            holder.SelectObject(pHeldOld);
+        r.hasRegion = layer.m_bHasRegion;
+        r.crTransparent = layer.m_crTransparent;
+        r.region = RegionText(static_cast<HRGN>(layer.m_rgn.GetSafeHandle()));
+        out.Attach(layer.m_rgn.Detach());
+        return r;
+    }
+};
+
+TEST_P(RegionPathTest, SameAsPixelByPixel)
+{
+    CRgn expectedRgn;
+    CRgn actualRgn;
+    const RegionResult expected = Build(true, expectedRgn);
+    const RegionResult actual = Build(false, actualRgn);
+    EXPECT_EQ(actual.result, expected.result);
+    EXPECT_EQ(actual.hasRegion, expected.hasRegion);
+    EXPECT_EQ(actual.crTransparent, expected.crTransparent) << "the key read back into the layer";
+    EXPECT_TRUE(SameRegion(expectedRgn, actualRgn));
+    EXPECT_EQ(actual.region, expected.region);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegionPathTest, ::testing::ValuesIn(RegionCases()),
+                         [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PerfPathTest, RegionFailuresTouchNothing)
+{
+    PerfCtrl ctrl;
+    CQuillaneLayer noBitmap;
+    noBitmap.m_crTransparent = RGB(1, 2, 3);
+    noBitmap.m_ptTransparent = POINT{0, 0};
+    EXPECT_FALSE(ctrl.CreateLayerRegion(nullptr));
+    EXPECT_FALSE(ctrl.CreateLayerRegionReference(nullptr));
+    EXPECT_FALSE(ctrl.CreateLayerRegion(&noBitmap));
+    EXPECT_FALSE(noBitmap.m_bHasRegion);
+    EXPECT_EQ(noBitmap.m_crTransparent, RGB(1, 2, 3));
+    EXPECT_EQ(noBitmap.m_rgn.GetSafeHandle(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// CopyBitmap
+// ---------------------------------------------------------------------------
+
+struct CopyResult
+{
+    bool result = false;
+    CSize recorded;
+    Picture picture;
+    std::vector<std::uint32_t> raw;
+};
+
+CopyResult CopyWith(bool reference, const std::function<void(CBitmap&)>& make, bool sameObject)
+{
+    CBitmap source;
+    make(source);
+    CBitmap destination;
+    MakeBitmap(destination, Picture(2, 2, kGrey));
+    CBitmap& target = sameObject ? source : destination;
+    CopyResult r;
+    r.result = reference ? CopyBitmapReference(source, target) : CopyBitmap(source, target);
+    r.recorded = target.GetBitmapDimension();
+    r.picture = ReadAny(target);
+    r.raw = Raw(static_cast<HBITMAP>(target.GetSafeHandle()));
+    return r;
+}
+
+TEST_F(PerfPathTest, CopyBitmapSameAsThroughTheBuffer)
+{
+    const Picture noise = Noise(37, 11, 5, {kKey, kBlack, RGB(1, 2, 3), RGB(250, 128, 7)});
+    struct Case
+    {
+        const char* name;
+        std::function<void(CBitmap&)> make;
+        bool sameObject;
+    };
+    const std::vector<Case> cases = {
+        {"colour", [&](CBitmap& b) { MakeBitmap(b, noise); }, false},
+        {"colour onto itself", [&](CBitmap& b) { MakeBitmap(b, noise); }, true},
+        {"fourth bytes", [&](CBitmap& b) { MakeBitmap(b, noise); MarkFourthBytes(b); }, false},
+        {"monochrome", [&](CBitmap& b) { MakeMono(b, noise); }, false},
+        {"0 x 0", [&](CBitmap& b) { b.CreateBitmap(0, 0, 1, 32, nullptr); }, false},
+        {"no bitmap", [&](CBitmap&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CopyResult expected = CopyWith(true, c.make, c.sameObject);
+        const CopyResult actual = CopyWith(false, c.make, c.sameObject);
+        EXPECT_EQ(actual.result, expected.result);
+        EXPECT_EQ(actual.recorded, expected.recorded);
+        EXPECT_TRUE(SamePicture(expected.picture, actual.picture, kPal));
+        EXPECT_TRUE(SameRaw(expected.raw, actual.raw));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// RebuildComposite and OnPaint, in a window
+// ---------------------------------------------------------------------------
+
+constexpr int W = 40;
+constexpr int H = 30;
+
+class WindowPathTest : public PerfPathTest
+{
+protected:
+    void SetUp() override
+    {
+        PerfPathTest::SetUp();
+        MakeWindows(W, H);
+        m_ctrl->SetBackgroundColor(kGrey, false);
+    }
+
+    CQuillaneLayer& Add(int nID, const Picture& picture, POINT pos, bool keyed, POINT keyPixel = {-1, -1})
+    {
+        CQuillaneLayer layer;
+        layer.m_nID = nID;
+        layer.m_ptPosition = pos;
+        layer.m_bTransparent = keyed;
+        layer.m_crTransparent = kKey;
+        layer.m_ptTransparent = keyPixel;
+        layer.m_bVisible = true;
+        MakeBitmap(layer.m_bitmap, picture);
+        EXPECT_TRUE(m_ctrl->AddLayer(layer));
+        return *m_ctrl->FindLayer(nID);
+    }
+
+    // Key colours of all layers, each first set to a colour no pixel has, so
+    // that a key read back shows.
+    void ResetKeys()
+    {
+        for (int i = 0; i < m_ctrl->m_layers.GetSize(); ++i)
+            m_ctrl->m_layers[i].m_crTransparent = RGB(1, 2, 3);
+    }
+    std::vector<COLORREF> Keys()
+    {
+        std::vector<COLORREF> keys;
+        for (int i = 0; i < m_ctrl->m_layers.GetSize(); ++i)
+            keys.push_back(m_ctrl->m_layers[i].m_crTransparent);
+        return keys;
+    }
+
+    HBITMAP Surface() { return quillane::wnd::GetWindowSurface(m_ctrl->GetSafeHwnd()); }
+
+    // One paint of the invalid rectangle (all when null), fast or reference,
+    // over a surface striped first so that what is left alone shows.
+    std::pair<Picture, std::vector<COLORREF>> Paint(bool reference, const RECT* pInvalid)
+    {
+        ResetKeys();
+        CDC* pDC = m_ctrl->GetDC();
+        CRect rc;
+        m_ctrl->GetClientRect(&rc);
+        for (int y = 0; y < rc.Height(); y += 2)
+            pDC->FillSolidRect(0, y, rc.Width(), 1, RGB(0, 99, 0));
+        m_ctrl->ReleaseDC(pDC);
+        m_ctrl->ValidateRect(nullptr);
+        m_ctrl->InvalidateRect(pInvalid, TRUE);
+        if (reference)
+            m_ctrl->OnPaintReference();
+        else
+            m_ctrl->UpdateWindow();
+        return {ReadBitmap(Surface()), Keys()};
+    }
+
+    void ExpectSamePaint(const RECT* pInvalid = nullptr)
+    {
+        const auto expected = Paint(true, pInvalid);
+        const auto actual = Paint(false, pInvalid);
+        EXPECT_TRUE(SamePicture(expected.first, actual.first, kPal));
+        EXPECT_EQ(actual.second, expected.second) << "key colours read back into the layers";
+    }
+
+    // Starts a live drag (and an outline drag when asked) of the layer as the
+    // mouse does, and moves it to pos.
+    void Drag(int nID, POINT pos, bool live, bool outline)
+    {
+        CQuillaneLayer* pLayer = m_ctrl->FindLayer(nID);
+        ASSERT_NE(pLayer, nullptr);
+        pLayer->m_bDragging = live;
+        pLayer->m_bOutlineDragging = outline;
+        if (live)
+            pLayer->m_bVisible = false;
+        m_ctrl->Refresh();
+        m_ctrl->SetLayerPosition(nID, pos);
+    }
+
+    // The composite as the raster calls build it: the background, then every
+    // visible layer drawn by DrawLayerReference.
+    Picture ReferenceComposite()
+    {
+        CDC* pDC = m_ctrl->GetDC();
+        CBitmap composite;
+        composite.CreateCompatibleBitmap(pDC, W, H);
+        CDC dc;
+        dc.CreateCompatibleDC(pDC);
+        CBitmap* pOld = dc.SelectObject(&composite);
+        dc.FillSolidRect(0, 0, W, H, m_ctrl->GetBackgroundColor());
+        dc.SelectObject(pOld);
+        for (int i = 0; i < m_ctrl->m_layers.GetSize(); ++i)
+            if (m_ctrl->m_layers[i].m_bVisible)
+                m_ctrl->DrawLayerReference(&composite, &m_ctrl->m_layers[i]);
+        m_ctrl->ReleaseDC(pDC);
+        return ReadBitmap(static_cast<HBITMAP>(composite.GetSafeHandle()));
+    }
+
+    void ExpectSameComposite()
+    {
+        ResetKeys();
+        ASSERT_TRUE(m_ctrl->RebuildComposite());
+        const Picture actual = ReadBitmap(static_cast<HBITMAP>(m_ctrl->m_bmpComposite.GetSafeHandle()));
+        const std::vector<COLORREF> actualKeys = Keys();
+        ResetKeys();
+        EXPECT_TRUE(SamePicture(ReferenceComposite(), actual, kPal));
+        EXPECT_EQ(actualKeys, Keys()) << "key colours read back into the layers";
+    }
+
+    const Picture m_shape = PictureFromRows(kShape, kPal);
+    const Picture m_photo = Noise(W, H, 21, {RGB(200, 10, 10), RGB(10, 200, 10), kBlack});
+};
+
+TEST_F(WindowPathTest, CompositeUnderACoveringOpaqueLayer)
+{
+    // Keyed layers with key pixels below the photograph: hidden by it, they
+    // still read their key.
+    Add(1, m_shape, {3, 3}, true, {0, 0});
+    Add(2, m_shape, {9, 5}, false);
+    CQuillaneLayer& photo = Add(3, m_photo, {0, 0}, false);
+    Add(4, m_shape, {12, 10}, true, {0, 0});
+    ExpectSameComposite();
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"photograph one pixel right: no longer covers", [&] { m_ctrl->FindLayer(3)->m_ptPosition = {1, 0}; }},
+        {"photograph one pixel up: its block no longer reaches the bottom",
+         [&] { m_ctrl->FindLayer(3)->m_ptPosition = {0, -1}; }},
+        {"photograph keyed", [&] {
+             m_ctrl->FindLayer(3)->m_ptPosition = {0, 0};
+             m_ctrl->FindLayer(3)->m_bTransparent = true;
+         }},
+        {"photograph hidden", [&] {
+             m_ctrl->FindLayer(3)->m_bTransparent = false;
+             m_ctrl->FindLayer(3)->m_bVisible = false;
+         }},
+        {"photograph shown again", [&] { m_ctrl->FindLayer(3)->m_bVisible = true; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSameComposite();
+    }
+    (void)photo;
+}
+
+TEST_F(WindowPathTest, CompositeUnderALargerPhotographAndAHeldOne)
+{
+    Add(1, m_shape, {3, 3}, true, {0, 0});
+    Add(2, Noise(W + 7, H + 3, 4, {kBlack, kGrey}), {0, 0}, false);
+    ExpectSameComposite();
+
+    // A photograph whose bitmap another context holds cannot be drawn as it
+    // is; nothing below it may be left out then.
+    Add(3, m_photo, {0, 0}, false);
+    CDC holder;
+    holder.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = holder.SelectObject(&m_ctrl->FindLayer(3)->m_bitmap);
+    ExpectSameComposite();
+    holder.SelectObject(pOld);
+}
+
+TEST_F(WindowPathTest, PaintsAsThroughACopy)
+{
+    // A drag-on-top layer, one that stays under the layers above it, and
+    // above it: a keyed layer, an opaque one, a keyed one whose key pixel
+    // lies outside its bitmap, a hidden one and one that only touches.
+    Add(1, m_photo, {0, 0}, false);
+    Add(2, m_shape, {8, 6}, true, {0, 0});
+    Add(3, m_shape, {12, 8}, true, {0, 0});
+    m_ctrl->SetLayerDragOnTop(3, false);
+    Add(4, m_shape, {14, 9}, true);
+    Add(5, PictureFromRows({"RRRR", "RYYR", "RRRR"}, kPal), {10, 11}, false);
+    Add(6, m_shape, {16, 7}, true, {30, 0});
+    Add(7, m_shape, {13, 9}, true);
+    m_ctrl->SetLayerVisible(7, false);
+    Add(8, m_shape, {20, 14}, true);
+    Add(9, Noise(W + 10, H + 10, 8, {kKey, kBlack}), {0, 0}, true);
+    m_ctrl->SetLayerVisible(9, false);
+    m_ctrl->Refresh();
+
+    const RECT part{5, 4, 23, 17};
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        const RECT* invalid;
+    };
+    const std::vector<Step> steps = {
+        {"no drag", [] {}, nullptr},
+        {"on top, live", [&] { Drag(2, {30, 20}, true, false); }, nullptr},
+        {"on top, live, cut at the left and top", [&] { m_ctrl->SetLayerPosition(2, {-3, -4}); }, nullptr},
+        {"on top, live and outlined", [&] { Drag(2, {35, 26}, true, true); }, nullptr},
+        {"under, live", [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             Drag(3, {13, 8}, true, false);
+         }, nullptr},
+        {"under, live and outlined", [&] { Drag(3, {12, 9}, true, true); }, nullptr},
+        {"under, painting a part", [] {}, &part},
+        {"under, key pixel outside", [&] { m_ctrl->FindLayer(3)->m_ptTransparent = {50, 50}; }, nullptr},
+        {"outline only, magenta", [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->SetLayerOutlineColor(4, kKey);
+             Drag(4, {3, 2}, false, true);
+         }, nullptr},
+        {"outline only, cut on every side", [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             Drag(9, {-5, -5}, false, true);
+         }, nullptr},
+        {"recorded size not the bitmap's", [&] {
+             m_ctrl->FindLayer(4)->m_bitmap.SetBitmapDimension(8, 6);
+             m_ctrl->FindLayer(5)->m_bitmap.SetBitmapDimension(9, 9);
+             Drag(3, {11, 10}, true, false);
+         }, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSamePaint(step.invalid);
+    }
+}
+
+TEST_F(WindowPathTest, PaintsNothingBeforeTheFirstRefresh)
+{
+    Add(1, m_shape, {3, 3}, true);
+    m_ctrl->FindLayer(1)->m_bDragging = true;
+    ExpectSamePaint();
+}
+
+TEST_F(WindowPathTest, PaintsAfterTheWindowChangedSize)
+{
+    Add(1, m_photo, {0, 0}, false);
+    Add(2, m_shape, {30, 20}, true);
+    m_ctrl->Refresh();
+    Drag(2, {33, 25}, true, true);
+    for (const CSize size : {CSize(W + 6, H + 4), CSize(W - 9, H - 7)}) {
+        SCOPED_TRACE(testing::Message() << "client " << size.cx << " x " << size.cy);
+        m_ctrl->MoveWindow(10, 10, size.cx, size.cy, FALSE);
+        ExpectSamePaint();
+    }
+}
+
+} // namespace
