@@ -1,0 +1,105 @@
+#include "BenchRegistry.h"
+#include "BenchScene.h"
+
+#include <string>
+
+namespace quillane::bench {
+
+namespace {
+
+void BM_Refresh(benchmark::State& state, int w, int h)
+{
+    Scene& scene = Scene::Of(w, h);
+    for (auto _ : state)
+        scene.Ctrl().Refresh();
+    scene.Update();
+}
+
+void BM_RebuildComposite(benchmark::State& state, int w, int h)
+{
+    Scene& scene = Scene::Of(w, h);
+    for (auto _ : state)
+        scene.Ctrl().RebuildComposite();
+    scene.Update();
+}
+
+enum class Drag
+{
+    LiveAndOutline, // the chainsaw, drawn on top, with its outline (as in the demo)
+    OutlineOnly,    // the chainsaw, moved by its outline alone
+    Under,          // the figure that stays under the chainsaw, sunglasses and hat
+};
+
+// One paint during a drag: the mouse handler moves the layer and
+// invalidates the whole client area (erase included), and the paint runs at
+// once, as the framework does. Only the paint is timed.
+void BM_PaintDrag(benchmark::State& state, int w, int h, Drag drag)
+{
+    Scene& scene = Scene::Of(w, h);
+    BenchCtrl& ctrl = scene.Ctrl();
+    if (drag == Drag::OutlineOnly)
+        ctrl.SetLayerMovable(kChainsaw, false);
+    scene.Press(drag == Drag::Under ? kTobbin : kChainsaw);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.MoveAlternately(4);
+        state.ResumeTiming();
+        ctrl.UpdateWindow();
+    }
+    scene.Release();
+    if (drag == Drag::OutlineOnly)
+        ctrl.SetLayerMovable(kChainsaw, true);
+}
+
+// A layer record of the keyed field, with its key read from pixel (1, 1).
+void BM_CreateLayerRegion(benchmark::State& state, int w, int h)
+{
+    static CQuillaneCtrl ctrl;
+    CQuillaneLayer layer;
+    MakeKeyedField(layer.m_bitmap, w, h);
+    layer.m_bTransparent = true;
+    layer.m_ptTransparent = POINT{1, 1};
+    for (auto _ : state)
+        ctrl.CreateLayerRegion(&layer);
+    const DWORD bytes = layer.m_rgn.GetRegionData(nullptr, 0);
+    state.counters["rects"] = static_cast<double>((bytes - sizeof(RGNDATAHEADER)) / sizeof(RECT));
+}
+
+// AddLayer of a photograph (the layer is removed again outside the timing).
+void BM_AddLayer(benchmark::State& state)
+{
+    static CQuillaneCtrl ctrl;
+    CQuillaneLayer layer;
+    layer.m_nID = 1;
+    layer.m_bVisible = true;
+    CopyBitmap(ThePictures().valley, layer.m_bitmap);
+    for (auto _ : state) {
+        ctrl.AddLayer(layer);
+        state.PauseTiming();
+        ctrl.RemoveLayer(1);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+void RegisterControlBenchmarks()
+{
+    for (const ClientSize& s : ClientSizes()) {
+        const std::string size = SizeName(s.w, s.h);
+        Configure(benchmark::RegisterBenchmark(("Refresh/" + size).c_str(), BM_Refresh, s.w, s.h));
+        Configure(benchmark::RegisterBenchmark(("RebuildComposite/" + size).c_str(), BM_RebuildComposite, s.w, s.h));
+        Configure(benchmark::RegisterBenchmark(("PaintDrag/live+outline/" + size).c_str(), BM_PaintDrag, s.w, s.h,
+                                               Drag::LiveAndOutline));
+        Configure(benchmark::RegisterBenchmark(("PaintDrag/outline/" + size).c_str(), BM_PaintDrag, s.w, s.h,
+                                               Drag::OutlineOnly));
+        Configure(
+            benchmark::RegisterBenchmark(("PaintDrag/under3/" + size).c_str(), BM_PaintDrag, s.w, s.h, Drag::Under));
+    }
+    for (const ClientSize& s : {ClientSize{65, 75}, ClientSize{1920, 1080}})
+        Configure(benchmark::RegisterBenchmark(("CreateLayerRegion/" + SizeName(s.w, s.h)).c_str(),
+                                               BM_CreateLayerRegion, s.w, s.h));
+    Configure(benchmark::RegisterBenchmark("AddLayer/400x300", BM_AddLayer));
+}
+
+} // namespace quillane::bench

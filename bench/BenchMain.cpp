@@ -1,0 +1,129 @@
+// quillane_bench: the control's speed at three client sizes beside one
+// memcpy of a frame and QPainter composing the same scene. After the usual
+// report it prints three ratios at 3840 x 2160, from the medians (and the
+// minima) of the repetitions:
+//   drag paint / memcpy of one frame          (the slowest of the drag paints)
+//   Refresh / QPainter composing the scene
+//   region building / one reading pass over the same 1920 x 1080 picture
+#include "BenchRegistry.h"
+#include "BenchScene.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quillane::bench {
+
+namespace {
+
+double Min(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+// The console report, also keeping each benchmark's median and minimum (or
+// its single result when it ran once).
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    struct Times
+    {
+        double median = 0;
+        double min = 0;
+    };
+    std::map<std::string, Times> times;
+
+    void ReportRuns(const std::vector<Run>& reports) override
+    {
+        for (const Run& run : reports) {
+            if (run.error_occurred)
+                continue;
+            std::string name = run.run_name.str();
+            const std::string suffix = "/real_time";
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                name.resize(name.size() - suffix.size());
+            const double t = run.GetAdjustedRealTime();
+            Times& entry = times[name];
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
+                entry.median = t;
+                entry.min = t;
+            } else if (run.aggregate_name == "median") {
+                entry.median = t;
+            } else if (run.aggregate_name == "min") {
+                entry.min = t;
+            }
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+
+    const Times* Find(const std::string& name) const
+    {
+        auto it = times.find(name);
+        return it == times.end() || it->second.median <= 0 ? nullptr : &it->second;
+    }
+
+    void PrintRatio(const char* what, const std::vector<std::string>& numerators, const std::string& denominator,
+                    double goal) const
+    {
+        const Times* den = Find(denominator);
+        const Times* num = nullptr;
+        std::string which;
+        for (const std::string& name : numerators) {
+            const Times* t = Find(name);
+            if (t != nullptr && (num == nullptr || t->median > num->median)) {
+                num = t;
+                which = name;
+            }
+        }
+        if (num == nullptr || den == nullptr) {
+            std::printf("%-44s n/a (not measured in this run)\n", what);
+            return;
+        }
+        const double median = num->median / den->median;
+        const double min = num->min / den->min;
+        std::printf("%-44s %5.2f (minima %5.2f), goal <= %4.1f: %s   [%s / %s]\n", what, median, min, goal,
+                    median <= goal ? "met" : "NOT MET", which.c_str(), denominator.c_str());
+    }
+};
+
+} // namespace
+
+benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b)
+{
+    return b->UseRealTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+}
+
+} // namespace quillane::bench
+
+int main(int argc, char** argv)
+{
+    using namespace quillane::bench;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    RegisterPeerBenchmarks();
+    RegisterControlBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nRatios at 3840 x 2160 (median of the repetitions, minima in brackets):\n");
+    const std::string k4 = "3840x2160";
+    reporter.PrintRatio("drag paint / memcpy of one frame",
+                        {"PaintDrag/live+outline/" + k4, "PaintDrag/outline/" + k4, "PaintDrag/under3/" + k4},
+                        "Memcpy/" + k4, 4.0);
+    reporter.PrintRatio("Refresh / QPainter composing the scene", {"Refresh/" + k4}, "QPainterCompose/" + k4, 1.0);
+    reporter.PrintRatio("region building / one reading pass", {"CreateLayerRegion/1920x1080"},
+                        "ReadPass/1920x1080", 10.0);
+
+    Scene::DestroyAll();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,19 @@
+// Registration of the benchmarks, by group, and the settings they share.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+namespace quillane::bench {
+
+// Wall-clock time (the user waits for it, whatever the cores do), in
+// milliseconds, with the minimum among repetitions next to the mean and median.
+benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b);
+
+// The floor and the peer: one memcpy of a frame, one reading pass over a
+// picture, and QPainter composing the scene into a QImage.
+void RegisterPeerBenchmarks();
+// The control: Refresh, RebuildComposite, paints during drags, region
+// building and AddLayer.
+void RegisterControlBenchmarks();
+
+} // namespace quillane::bench
