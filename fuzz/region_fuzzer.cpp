@@ -1,7 +1,8 @@
 // Region engine under random sequences of region calls. After every step each
 // live region is compared with its pixel model: its box and type, and its
 // data, which must be the model's canonical bands exactly (equal pixel sets
-// give equal data).
+// give equal data). Regions far outside the model's window are checked for
+// the banded form and for set identities between them.
 #include <algorithm>
 #include <climits>
 #include <cstring>
