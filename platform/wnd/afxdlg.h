@@ -86,7 +86,8 @@ public:
     ~CDialog() override;
 
     // Modeless: FALSE when the template cannot be loaded or a control cannot
-    // be made. The dialog shows when its template has WS_VISIBLE.
+    // be made. The dialog belongs to pParentWnd (else the application's main
+    // window) and shows when its template has WS_VISIBLE.
     using CWnd::Create;
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     virtual BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);

@@ -136,7 +136,13 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
         m_nIDHelp = TemplateId(lpszTemplateName);
     if (pParentWnd)
         m_pParentWnd = pParentWnd;
-    return CreateFromTemplate(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, false);
+    // Without a parent the dialog belongs to the application's main window.
+    HWND hWndOwner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+    if (!hWndOwner) {
+        if (CWnd* main = AfxGetMainWnd(); main && main != this)
+            hWndOwner = main->m_hWnd;
+    }
+    return CreateFromTemplate(hWndOwner, false);
 }
 
 BOOL CDialog::CreateFromTemplate(HWND hWndOwner, bool modal)

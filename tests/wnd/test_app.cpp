@@ -203,6 +203,12 @@ TEST_F(AppTest, TheMainWindowOwnsADialogThatNamesNoParent)
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_FALSE(mainEnabled);
     EXPECT_TRUE(main.IsWindowEnabled());
+
+    // A modeless one too, without taking the main window's input.
+    CDialog modeless;
+    ASSERT_TRUE(modeless.Create(IDD_TEST));
+    EXPECT_EQ(::GetWindow(modeless.m_hWnd, GW_OWNER), main.m_hWnd);
+    EXPECT_TRUE(main.IsWindowEnabled());
 }
 
 TEST_F(AppTest, CommandsADialogDoesNotHandleReachTheApplication)

@@ -68,6 +68,9 @@ TEST_F(DialogTest, ClientSizeAndControlsComeFromDialogUnitsOfTheTemplateFont)
     const int baseY = metrics.height();
     ASSERT_GT(baseX, 3);
     ASSERT_GT(baseY, 8);
+    // The dialog's Qt controls show its font.
+    EXPECT_EQ(Peer(::GetDlgItem(h, IDC_COMBO1))->font(), font);
+    EXPECT_EQ(Peer(::GetDlgItem(h, IDOK))->font(), font);
 
     CRect client;
     dlg.GetClientRect(&client);
