@@ -304,8 +304,9 @@ class RegionRun {
   }
 
   // GetRegionData and ExtCreateRegion: a too small buffer is left alone; the
-  // data rebuilds the same region, moved when a translation is given; a
-  // rotation or shear is refused.
+  // data rebuilds the same region, moved when a translation is given, each
+  // rectangle stretched (or mirrored) when a scaling is; a rotation or shear
+  // is refused.
   void RoundTrip() {
     step_ = "GetRegionData/ExtCreateRegion";
     Slot* s = Live();
@@ -318,7 +319,7 @@ class RegionRun {
     const std::vector<unsigned char> data = DataOf(s->h);
     const auto* rd = reinterpret_cast<const RGNDATA*>(data.data());
     Slot& dst = Target();
-    switch (in_.Range(0, 3)) {
+    switch (in_.Range(0, 4)) {
       case 0: {
         Put(dst, ExtCreateRegion(nullptr, need, rd), s->model);
         break;
@@ -329,6 +330,30 @@ class RegionRun {
         if (!s->model.Shifted(dx, dy, &moved)) return;
         const XFORM x{1, 0, 0, 1, static_cast<FLOAT>(dx), static_cast<FLOAT>(dy)};
         Put(dst, ExtCreateRegion(&x, need, rd), moved);
+        break;
+      }
+      case 4: {
+        static const int kScales[] = {-2, -1, 0, 1, 2, 3};
+        const int sx = in_.Pick(kScales), sy = in_.Pick(kScales);
+        const int dx = in_.Range(-20, 20), dy = in_.Range(-20, 20);
+        const XFORM x{static_cast<FLOAT>(sx), 0, 0, static_cast<FLOAT>(sy), static_cast<FLOAT>(dx),
+                      static_cast<FLOAT>(dy)};
+        HRGN h = ExtCreateRegion(&x, need, rd);
+        PixelSet model;
+        bool inWindow = true;
+        for (const RECT& r : s->bands) {
+          const long long x1 = 1LL * sx * r.left + dx, x2 = 1LL * sx * r.right + dx;
+          const long long y1 = 1LL * sy * r.top + dy, y2 = 1LL * sy * r.bottom + dy;
+          for (long long v : {x1, x2, y1, y2}) inWindow = inWindow && v >= kLo && v <= kHi;
+          if (!inWindow) break;
+          model = PixelSet::Combine(model, PixelSet::Rect(static_cast<int>(x1), static_cast<int>(y1),
+                                                          static_cast<int>(x2), static_cast<int>(y2)),
+                                    RGN_OR);
+        }
+        if (inWindow)
+          Put(dst, h, model);
+        else
+          PutWild(h);
         break;
       }
       case 2: {
@@ -443,6 +468,18 @@ class RegionRun {
                    SetRectRgn(dead, 0, 0, 1, 1) == FALSE && GetRegionData(dead, 0, nullptr) == 0 &&
                    DeleteObject(dead) == FALSE,
                "a call accepted a deleted region");
+    // Forged values: whatever they hit, reading calls must not crash.
+    for (int i = 0; i < 4; ++i) {
+      const std::uint64_t v = in_.Dword() | (std::uint64_t{in_.Dword()} << 32);
+      HRGN forged = reinterpret_cast<HRGN>(static_cast<std::uintptr_t>(v));
+      RECT r;
+      (void)GetRgnBox(forged, &r);
+      (void)PtInRegion(forged, 0, 0);
+      (void)GetRegionData(forged, 0, nullptr);
+      (void)GetObjectType(forged);
+      (void)GetObject(forged, 0, nullptr);
+      if (Slot* s = Live()) (void)EqualRgn(forged, s->h);
+    }
     if (Slot* s = Live()) {
       FUZZ_CHECK(CombineRgn(s->h, dead, s->h, RGN_OR) == ERROR && CombineRgn(s->h, s->h, dead, RGN_AND) == ERROR &&
                      CombineRgn(dead, s->h, s->h, RGN_OR) == ERROR && EqualRgn(dead, s->h) == FALSE,
