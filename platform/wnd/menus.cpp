@@ -478,9 +478,9 @@ int GetMenuString(HMENU hMenu, UINT uIDItem, LPTSTR lpString, int cchMax, UINT f
     if (!ref.menu)
         return 0;
     const std::string& text = ref.menu->items[ref.index].text;
-    if (!lpString)
+    if (!lpString || cchMax == 0)
         return static_cast<int>(text.size());
-    if (cchMax <= 0)
+    if (cchMax < 0)
         return 0;
     std::size_t n = std::min(text.size(), static_cast<std::size_t>(cchMax - 1));
     while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)

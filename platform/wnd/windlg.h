@@ -235,8 +235,8 @@ UINT GetMenuItemID(HMENU hMenu, int nPos);
 UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
 // Copies the item's text into lpString (at most cchMax - 1 bytes, never
 // splitting a UTF-8 character, and a terminating '\0'); returns the bytes
-// copied, or the text's length when lpString is null; 0 when there is no
-// such item.
+// copied, or the text's length when lpString is null or cchMax is 0; 0 when
+// there is no such item.
 int GetMenuString(HMENU hMenu, UINT uIDItem, LPTSTR lpString, int cchMax, UINT flags);
 // MF_ENABLED, MF_GRAYED or MF_DISABLED; returns the item's previous state
 // (MF_GRAYED / MF_DISABLED bits), (UINT)-1 when there is no such item.

@@ -312,6 +312,11 @@ TEST(MenuTest, ItemsByPositionAndByCommand)
 
     // Texts: the length without a buffer; what fits, never half a character.
     EXPECT_EQ(menu.GetMenuString(0, nullptr, 0, MF_BYPOSITION), 6);
+    char none[1] = {'x'};
+    EXPECT_EQ(menu.GetMenuString(0, none, 0, MF_BYPOSITION), 6);
+    EXPECT_EQ(none[0], 'x');
+    EXPECT_EQ(menu.GetMenuString(4242, none, 1, MF_BYCOMMAND), 0);
+    EXPECT_EQ(none[0], '\0');
     ASSERT_TRUE(menu.ModifyMenu(100, MF_BYCOMMAND | MF_STRING, 100, "Gr\xC3\xBC\xC3\x9F"));
     char small[4] = {};
     EXPECT_EQ(menu.GetMenuString(100, small, sizeof small, MF_BYCOMMAND), 2);
