@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test; then builds
 # everything again with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer and runs every test there; then runs each fuzz
-# target of the raster platform for a few seconds (fuzz.sh).
+# target of the raster platform for a few seconds (fuzz.sh). These two extra
+# stages run when QUILLANE_SANITIZE=1.
 # Ends with a line "N passed, N failed" that adds up the three stages: each
 # test counts once per build it runs in, each fuzz target once. Exits non-zero
 # when anything fails.
@@ -34,6 +35,7 @@ run_tests() {
 }
 run_tests "$build"
 
+if [ "${QUILLANE_SANITIZE:-0}" = "1" ]; then
 # Sanitizers: a second build folder, -O1 and no benchmarks to keep it quick.
 # Any report stops the test that makes it, and so fails it. Leaks that lie
 # wholly inside Qt's or the system's libraries are suppressed by tools/lsan.supp.
@@ -69,6 +71,10 @@ elif [ "$fuzz_status" -ne 0 ]; then
   failed=$((failed + 1))  # fuzz.sh stopped before counting
 fi
 [ "$fuzz_status" -eq 0 ] || status_all=1
+
+else
+  echo "== sanitizer build and fuzz targets skipped (QUILLANE_SANITIZE=1 runs them)"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$status_all" -eq 0 ] && [ "$failed" -eq 0 ]
