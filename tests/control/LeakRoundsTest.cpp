@@ -44,7 +44,7 @@ const std::vector<std::string> kCross = {
 
 enum class Key { None, Colour, Pixel };
 
-struct LayerSpec
+struct LayerSetup
 {
     int id;
     const std::vector<std::string>* rows;
@@ -58,7 +58,7 @@ struct LayerSpec
 // Keyed by colour and by pixel, opaque, drag-on-top and not, live and
 // outline drags; the rectangles overlap so that drags under higher layers
 // redraw pieces of them.
-const LayerSpec kLayers[] = {
+const LayerSetup kLayers[] = {
     {1, &kBlock, {4, 4}, Key::None, true, false, false},
     {2, &kRing, {10, 6}, Key::Colour, true, true, true},
     {3, &kCross, {16, 8}, Key::Pixel, true, false, false},
@@ -66,27 +66,27 @@ const LayerSpec kLayers[] = {
     {5, &kRing, {30, 3}, Key::Colour, true, false, true},
 };
 
-std::unique_ptr<CQuillaneLayer> BuildLayer(const LayerSpec& spec)
+std::unique_ptr<CQuillaneLayer> BuildLayer(const LayerSetup& setup)
 {
-    auto layer = MakeLayer(spec.id, *spec.rows, kPal, spec.pos);
+    auto layer = MakeLayer(setup.id, *setup.rows, kPal, setup.pos);
     layer->m_bVisible = true;
-    layer->m_bTransparent = spec.key != Key::None;
+    layer->m_bTransparent = setup.key != Key::None;
     layer->m_crTransparent = kKey;
-    if (spec.key == Key::Pixel)
+    if (setup.key == Key::Pixel)
         layer->m_ptTransparent = POINT{1, 0};
-    layer->m_bMovable = spec.movable;
-    layer->m_bDragOnTop = spec.dragOnTop;
-    layer->m_bOutlineDrag = spec.outline;
-    layer->m_strToolTip = ("layer " + std::to_string(spec.id)).c_str();
+    layer->m_bMovable = setup.movable;
+    layer->m_bDragOnTop = setup.dragOnTop;
+    layer->m_bOutlineDrag = setup.outline;
+    layer->m_strToolTip = ("layer " + std::to_string(setup.id)).c_str();
     EXPECT_TRUE(CQuillaneCtrl().CreateLayerRegion(layer.get()));
-    layer->m_rgn.OffsetRgn(spec.pos.x, spec.pos.y);
+    layer->m_rgn.OffsetRgn(setup.pos.x, setup.pos.y);
     return layer;
 }
 
 void AddAll(CQuillaneCtrl& ctrl)
 {
-    for (const LayerSpec& spec : kLayers) {
-        auto layer = BuildLayer(spec);
+    for (const LayerSetup& setup : kLayers) {
+        auto layer = BuildLayer(setup);
         ASSERT_TRUE(ctrl.AddLayer(*layer));
     }
 }
@@ -184,8 +184,8 @@ TEST_F(LeakRoundsTest, ThousandDragRoundsLeaveTheCountAlone)
     RefreshAndRead();
 
     std::vector<POINT> presses;
-    for (const LayerSpec& spec : kLayers)
-        presses.push_back(PressPointOf(spec.id));
+    for (const LayerSetup& setup : kLayers)
+        presses.push_back(PressPointOf(setup.id));
     ASSERT_FALSE(HasFailure());
 
     const int atStart = LiveObjects();
