@@ -179,7 +179,7 @@ INT_PTR CDialog::DoModal()
     const HWND focusBefore = ::GetFocus();
     const bool enableOwner = hWndOwner && ::IsWindowEnabled(hWndOwner);
     if (enableOwner)
-        ::EnableWindow(hWndOwner, FALSE);
+        DisableOwner(hWndOwner);
 
     INT_PTR result = -1;
     if (CreateFromTemplate(hWndOwner, true)) {

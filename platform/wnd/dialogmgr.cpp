@@ -232,6 +232,24 @@ POINT CentredPosition(HWND hWndOwner, int cx, int cy)
     return POINT{x, y};
 }
 
+// Shows a dialog as the active window, its focus control taking the
+// keyboard. The system activates a window it shows at once; the window
+// system's own activation comes later, so Qt is told now that the dialog is
+// active, and keys typed from here on reach the dialog.
+void ShowActive(HWND hDlg)
+{
+    ::ShowWindow(hDlg, SW_SHOWNORMAL);
+    QWidget* peer = PeerOf(hDlg);
+    if (peer && peer->isVisible() && !peer->isActiveWindow()) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(peer);
+        QT_WARNING_POP
+    }
+    if (HWND f = ::GetFocus(); f && ::IsChild(hDlg, f))
+        FocusControl(f);
+}
+
 } // namespace
 
 DialogFont FontOfTemplate(const DialogResource& t)
@@ -295,6 +313,8 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
         // still takes its own input.
         if (!child && !(style & WS_DISABLED))
             peer->setEnabled(true);
+        if (modal && hWndOwner && !child)
+            peer->setWindowModality(Qt::WindowModal);
     }
 
     for (std::size_t i = 0; i < t.itemCount; ++i) {
@@ -319,12 +339,18 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
     if (focus && Find(first) && ::IsChild(hDlg, first))
         FocusControl(first);
     const DialogState* now = StateOf(hDlg);
-    if (!modal && (style & WS_VISIBLE) && now && !now->ended) {
-        ::ShowWindow(hDlg, SW_SHOWNORMAL);
-        if (HWND f = ::GetFocus(); f && ::IsChild(hDlg, f))
-            FocusControl(f);
-    }
+    if (!modal && (style & WS_VISIBLE) && now && !now->ended)
+        ShowActive(hDlg);
     return hDlg;
+}
+
+void DisableOwner(HWND hWndOwner)
+{
+    Window* w = Find(hWndOwner);
+    if (!w || (w->style & WS_DISABLED))
+        return;
+    w->style |= WS_DISABLED;
+    ::SendMessage(hWndOwner, WM_ENABLE, FALSE, 0);
 }
 
 INT_PTR RunModalDialog(HWND hDlg)
@@ -336,9 +362,7 @@ INT_PTR RunModalDialog(HWND hDlg)
         return st->result;
     if (QuitPending(nullptr))
         return -1;
-    ::ShowWindow(hDlg, SW_SHOWNORMAL);
-    if (HWND f = ::GetFocus(); f && ::IsChild(hDlg, f))
-        FocusControl(f);
+    ShowActive(hDlg);
     st = StateOf(hDlg);
     if (!st)
         return -1;

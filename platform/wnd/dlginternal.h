@@ -39,6 +39,12 @@ DialogFont FontOfTemplate(const DialogResource& t);
 HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner,
                               CWnd* pObject, bool modal, LPARAM initParam);
 
+// Disables a modal dialog's owner (WS_DISABLED, WM_ENABLE) the way the
+// system does: the owner takes no input but keeps its look, where disabling
+// its Qt window would grey every control in it. The modal dialog's window
+// modality keeps Qt's input from the owner. EnableWindow gives it back.
+void DisableOwner(HWND hWndOwner);
+
 // Shows the dialog and runs an event loop until EndDialog (or until the
 // dialog is destroyed or the application quits: -1); returns the end code.
 INT_PTR RunModalDialog(HWND hDlg);

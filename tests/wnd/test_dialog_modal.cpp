@@ -50,6 +50,7 @@ public:
     std::function<void(CProbeDlg&)> m_onInit;
     std::function<void(CProbeDlg&)> m_whenRunning;
     BOOL m_initResult = TRUE;
+    bool m_pumpFirst = true; // let the window system catch up before acting
     int m_loads = 0;
     int m_saves = 0;
     HWND m_focusWhenRunning = nullptr;
@@ -73,7 +74,8 @@ protected:
         if (m_whenRunning) {
             // Tied to this object, so that it never outlives the dialog.
             QTimer::singleShot(0, &m_guard, [this]() {
-                PumpEvents(); // the dialog shows and becomes active
+                if (m_pumpFirst)
+                    PumpEvents();
                 m_focusWhenRunning = ::GetFocus();
                 m_visibleWhenRunning = IsWindowVisible() != FALSE;
                 m_whenRunning(*this);
@@ -146,6 +148,31 @@ TEST_F(DialogTest, DoModalReturnsTheCodeOfWhateverEndedTheDialog)
     }
 }
 
+TEST_F(DialogTest, AModalDialogIsActiveAndTakesKeysAsSoonAsItShows)
+{
+    CProbeDlg dlg;
+    dlg.m_pumpFirst = false;
+    QObject guard;
+    HWND active = nullptr;
+    HWND shown = nullptr;
+    bool qtFocus = false;
+    dlg.m_whenRunning = [&](CProbeDlg& d) {
+        active = ::GetActiveWindow();
+        shown = d.m_hWnd;
+        qtFocus = QApplication::focusWidget() == Peer(Item(d, IDC_COMBO1));
+        Key(VK_ESCAPE);
+        // Should the key have gone astray, the test ends the dialog itself.
+        QTimer::singleShot(0, &guard, [&shown] {
+            if (::IsWindow(shown))
+                ::EndDialog(shown, 99);
+        });
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_NE(active, nullptr);
+    EXPECT_EQ(active, shown);
+    EXPECT_TRUE(qtFocus);
+}
+
 TEST_F(DialogTest, EndDialogDuringInitialisationEndsBeforeTheDialogShows)
 {
     CProbeDlg dlg;
@@ -159,22 +186,44 @@ TEST_F(DialogTest, EndDialogDuringInitialisationEndsBeforeTheDialogShows)
     EXPECT_FALSE(ran);
 }
 
-TEST_F(DialogTest, TheOwnerTakesNoInputWhileAModalDialogRuns)
+TEST_F(DialogTest, TheOwnerTakesNoInputWhileAModalDialogRunsAndKeepsItsLook)
 {
-    CWnd owner;
-    ASSERT_TRUE(wndtest::CreateTopLevel(owner, 50, 50, 300, 200));
-    CProbeDlg dlg(IDD_TEST, &owner);
+    CDialog owner;
+    ASSERT_TRUE(owner.Create(IDD_TEST));
+    owner.ShowWindow(SW_SHOW);
+    PumpEvents();
+    const HWND ownerCombo = Item(owner, IDC_COMBO1);
+    ::SendMessage(ownerCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+
+    CProbeDlg dlg(IDD_TABS, &owner);
     bool ownerEnabled = true;
+    bool ownerLooksEnabled = false;
+    bool ownerDropped = true;
+    bool ownerVisible = false;
     HWND dialogOwner = nullptr;
     dlg.m_whenRunning = [&](CProbeDlg& d) {
         ownerEnabled = owner.IsWindowEnabled() != FALSE;
+        // The system greys nothing of a window that waits for its dialog.
+        ownerLooksEnabled = Peer(ownerCombo)->isEnabled() && Peer(Item(owner, IDOK))->isEnabled();
         dialogOwner = ::GetWindow(d.m_hWnd, GW_OWNER);
+        ClickCentre(ownerCombo);
+        ownerDropped = ::SendMessage(ownerCombo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+        ::SendMessage(ownerCombo, CB_SHOWDROPDOWN, FALSE, 0);
+        ClickCentre(Item(owner, IDOK));
+        ownerVisible = owner.IsWindowVisible() != FALSE;
         Key(VK_ESCAPE);
     };
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(ownerLooksEnabled);
+    EXPECT_FALSE(ownerDropped);
+    EXPECT_TRUE(ownerVisible);
     EXPECT_EQ(dialogOwner, owner.m_hWnd);
     EXPECT_TRUE(owner.IsWindowEnabled());
+
+    // With the dialog gone the owner takes input again.
+    ClickCentre(Item(owner, IDOK));
+    EXPECT_FALSE(owner.IsWindowVisible());
 }
 
 TEST_F(DialogTest, ADialogRunFromADialogEndsAloneAndLeavesTheFirstRunning)
