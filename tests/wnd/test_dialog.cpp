@@ -3,6 +3,8 @@
 // cannot be used.
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
@@ -165,6 +167,28 @@ TEST_F(DialogTest, ModelessDialogShowsWhenItsTemplateSaysAndLivesUntilDestroyed)
     // The dialog object takes a window it still has with it.
     PumpEvents();
     EXPECT_EQ(quillane::wnd::GetWindowCount(), windows);
+}
+
+TEST_F(DialogTest, ADialogOpensCentredOnItsOwnerOrOnTheScreen)
+{
+    auto centre = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    CWnd owner;
+    ASSERT_TRUE(wndtest::CreateTopLevel(owner, 100, 120, 600, 400));
+    CDialog owned;
+    ASSERT_TRUE(owned.Create(IDD_TABS, &owner));
+    CRect rc;
+    owned.GetWindowRect(&rc);
+    CRect ownerRect;
+    owner.GetWindowRect(&ownerRect);
+    EXPECT_NEAR(centre(rc).x, centre(ownerRect).x, 1);
+    EXPECT_NEAR(centre(rc).y, centre(ownerRect).y, 1);
+
+    CDialog alone;
+    ASSERT_TRUE(alone.Create(IDD_TABS));
+    alone.GetWindowRect(&rc);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(centre(rc).x, screen.center().x(), 1);
+    EXPECT_NEAR(centre(rc).y, screen.center().y(), 1);
 }
 
 TEST_F(DialogTest, TemplatesThatCannotBeUsedGiveMinusOneAndLeaveNoWindow)
