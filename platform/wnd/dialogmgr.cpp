@@ -27,7 +27,7 @@ struct ModalRun {
 
 struct DialogState {
     bool modal = false;
-    bool ended = false; // EndDialog came before the modal loop started
+    bool ended = false; // EndDialog was called (perhaps before a modal loop ran)
     INT_PTR result = -1;
     int baseX = 0;
     int baseY = 0;

@@ -259,3 +259,52 @@ TEST_F(DialogTest, LooksLikeATidyDialog)
             line = true;
     EXPECT_TRUE(line);
 }
+
+TEST_F(DialogTest, ButtonsAnswerTheirMessages)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TABS));
+    PumpEvents();
+    const HWND h = dlg.m_hWnd;
+    CButton a;
+    CButton b;
+    CButton check;
+    CButton push;
+    ASSERT_TRUE(a.SubclassDlgItem(2001, &dlg));
+    ASSERT_TRUE(b.SubclassDlgItem(2002, &dlg));
+    ASSERT_TRUE(check.SubclassDlgItem(2006, &dlg));
+    ASSERT_TRUE(push.SubclassDlgItem(2004, &dlg));
+
+    // Check states, set by the program.
+    check.SetCheck(BST_CHECKED);
+    EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(::IsDlgButtonChecked(h, 2006), BST_CHECKED);
+    ::CheckDlgButton(h, 2006, BST_UNCHECKED);
+    EXPECT_EQ(check.GetCheck(), BST_UNCHECKED);
+    ::CheckRadioButton(h, 2001, 2003, 2003);
+    EXPECT_EQ(::IsDlgButtonChecked(h, 2003), BST_CHECKED);
+    EXPECT_EQ(a.GetCheck(), BST_UNCHECKED);
+
+    // A click on an automatic radio button checks it and clears its group.
+    b.SendMessage(BM_CLICK);
+    EXPECT_EQ(b.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(::IsDlgButtonChecked(h, 2003), BST_UNCHECKED);
+    a.SendMessage(BM_CLICK);
+    EXPECT_EQ(a.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(b.GetCheck(), BST_UNCHECKED);
+
+    // The pushed state, and the style that makes a push button the default.
+    push.SetState(TRUE);
+    EXPECT_TRUE(push.GetState() & BST_PUSHED);
+    push.SetState(FALSE);
+    EXPECT_FALSE(push.GetState() & BST_PUSHED);
+    EXPECT_EQ(push.GetButtonStyle() & BS_TYPEMASK, BS_PUSHBUTTON);
+    push.SetButtonStyle(BS_DEFPUSHBUTTON);
+    EXPECT_EQ(push.GetButtonStyle() & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_TRUE(Peer(push.m_hWnd)->property("default").toBool());
+    EXPECT_EQ(push.SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON, DLGC_DEFPUSHBUTTON);
+
+    // The text follows WM_SETTEXT.
+    push.SetWindowText("&Renamed");
+    EXPECT_EQ(Peer(push.m_hWnd)->property("text").toString(), QString("&Renamed"));
+}

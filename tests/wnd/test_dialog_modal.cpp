@@ -119,6 +119,14 @@ TEST_F(DialogTest, DoModalReturnsTheCodeOfWhateverEndedTheDialog)
          },
          IDCANCEL},
         {"the Cancel button clicked", [](CProbeDlg& d) { ClickCentre(Item(d, IDCANCEL)); }, IDCANCEL},
+        {"Enter with Cancel made the default button",
+         [](CProbeDlg& d) {
+             EXPECT_EQ(d.GetDefID(), static_cast<DWORD>(MAKELONG(IDOK, DC_HASDEFID)));
+             d.SetDefID(IDCANCEL);
+             EXPECT_EQ(d.GetDefID(), static_cast<DWORD>(MAKELONG(IDCANCEL, DC_HASDEFID)));
+             Key(VK_RETURN);
+         },
+         IDCANCEL},
         {"Esc", [](CProbeDlg&) { Key(VK_ESCAPE); }, IDCANCEL},
         {"the close box", [](CProbeDlg& d) { Peer(d.m_hWnd)->close(); }, IDCANCEL},
         {"SC_CLOSE", [](CProbeDlg& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
