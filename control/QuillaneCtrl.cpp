@@ -108,10 +108,21 @@ void KeyedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, in
             d[x] = s[x] & kColourBits;
 }
 
-// One draw of a layer whose pixels are `layer`, at pt with the recorded size
-// `size`, onto the colour picture `target`, changing only target pixels in
-// rcClip; W x H is the client size. The pixels are those of the raster
-// calls of DrawLayerReference:
+// The part of one draw of a layer that reaches a target: the target
+// pixels it may change and where their layer pixels are.
+struct LayerSource
+{
+    RECT rc;                   // target pixels the draw may change
+    const std::uint32_t* bits; // the layer pixel of target pixel (rc.left, rc.top)
+    int stride;                // pixels from one layer row to the next
+    bool keyed;                // key pixels are left out, the others lose their fourth byte
+    std::uint32_t key;         // the key as a pixel
+};
+
+// Where a draw of a layer whose pixels are `layer`, at pt with the recorded
+// size `size`, reaches a target of targetW x targetH pixels, changing only
+// target pixels in rcClip; W x H is the client size. The raster calls of
+// DrawLayerReference give:
 // - opaque: a client-sized block from the layer's top-left corner, cut at
 //   the layer's own edges, is copied;
 // - keyed, with the key CLR_INVALID: the recorded rectangle is copied;
@@ -119,16 +130,17 @@ void KeyedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, in
 //   that is not the key (compared without the key's fourth byte, as the mask
 //   is made) is copied without its fourth byte; the others stay.
 // A recorded rectangle reaching beyond the bitmap draws only its inside.
-void DrawPixels(const PixelAccess& target, const RECT& rcClip, const PixelAccess& layer, POINT pt, SIZE size,
-                bool bTransparent, COLORREF crKey, int W, int H)
+// False when the draw changes nothing.
+bool SourceOf(const PixelAccess& layer, POINT pt, SIZE size, bool bTransparent, COLORREF crKey, int W, int H,
+              int targetW, int targetH, const RECT& rcClip, LayerSource* pSource)
 {
-    RECT rcLimit = CutTo(0, 0, target.width, target.height, rcClip);
+    RECT rcLimit = CutTo(0, 0, targetW, targetH, rcClip);
     const bool bKeyed = bTransparent && crKey != CLR_INVALID;
     long long cx = std::min(W, layer.width);
     long long cy = std::min(H, layer.height);
     if (bTransparent) {
         if (size.cx <= 0 || size.cy <= 0)
-            return;
+            return false;
         cx = std::min<long long>(size.cx, layer.width);
         cy = std::min<long long>(size.cy, layer.height);
         if (bKeyed)
@@ -136,14 +148,29 @@ void DrawPixels(const PixelAccess& target, const RECT& rcClip, const PixelAccess
     }
     const RECT rc = CutTo(pt.x, pt.y, pt.x + cx, pt.y + cy, rcLimit);
     if (rc.left >= rc.right || rc.top >= rc.bottom)
+        return false;
+    pSource->rc = rc;
+    pSource->bits = PixelAt(layer, rc.left - static_cast<long long>(pt.x), rc.top - static_cast<long long>(pt.y));
+    pSource->stride = layer.stride;
+    pSource->keyed = bKeyed;
+    pSource->key = PixelOf(crKey & kColourBits);
+    return true;
+}
+
+// One draw of a layer onto a colour picture in memory (see SourceOf).
+void DrawPixels(const PixelAccess& target, const RECT& rcClip, const PixelAccess& layer, POINT pt, SIZE size,
+                bool bTransparent, COLORREF crKey, int W, int H)
+{
+    LayerSource source;
+    if (!SourceOf(layer, pt, size, bTransparent, crKey, W, H, target.width, target.height, rcClip, &source))
         return;
+    const RECT& rc = source.rc;
     const int n = rc.right - rc.left;
-    const std::uint32_t key = PixelOf(crKey & kColourBits);
     for (LONG y = rc.top; y < rc.bottom; y++) {
         std::uint32_t* d = PixelAt(target, rc.left, y);
-        const std::uint32_t* s = PixelAt(layer, rc.left - static_cast<long long>(pt.x), y - static_cast<long long>(pt.y));
-        if (bKeyed)
-            KeyedRow(d, s, n, key);
+        const std::uint32_t* s = source.bits + static_cast<size_t>(y - rc.top) * static_cast<size_t>(source.stride);
+        if (source.keyed)
+            KeyedRow(d, s, n, source.key);
         else
             std::memcpy(d, s, static_cast<size_t>(n) * sizeof(std::uint32_t));
     }
@@ -168,6 +195,42 @@ int SkipBytes(const std::uint8_t* bytes, int x, int n, std::uint8_t skip)
     while (x < n && bytes[x] == skip)
         x++;
     return x;
+}
+
+// d = v, n pixels.
+void FillRow(std::uint32_t* __restrict d, int n, std::uint32_t v)
+{
+    int x = 0;
+    for (; x + kBlock <= n; x += kBlock)
+        for (int k = 0; k < kBlock; k++)
+            d[x + k] = v;
+    for (; x < n; x++)
+        d[x] = v;
+}
+
+// Draws layers, bottom first, into a colour picture (each as DrawPixels
+// does), over the background when bFill is true. The picture is made a row
+// at a time: the row takes the background and every layer's part of it
+// while it stays in the cache, and goes to memory once.
+void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& layers, std::uint32_t background,
+                 bool bFill)
+{
+    for (int y = 0; y < target.height; y++) {
+        std::uint32_t* d = PixelAt(target, 0, y);
+        if (bFill)
+            FillRow(d, target.width, background);
+        for (const LayerSource& source : layers) {
+            const RECT& rc = source.rc;
+            if (y < rc.top || y >= rc.bottom)
+                continue;
+            const std::uint32_t* s = source.bits + static_cast<size_t>(y - rc.top) * static_cast<size_t>(source.stride);
+            const int n = rc.right - rc.left;
+            if (source.keyed)
+                KeyedRow(d + rc.left, s, n, source.key);
+            else
+                std::memcpy(d + rc.left, s, static_cast<size_t>(n) * sizeof(std::uint32_t));
+        }
+    }
 }
 
 // The rectangles that region building joins, in the order it joins them:
@@ -812,25 +875,52 @@ bool CQuillaneCtrl::RebuildComposite()
     m_bmpComposite.CreateCompatibleBitmap(pDC, nWidth, nHeight);
     m_bmpComposite.SetBitmapDimension(nWidth, nHeight);
 
-    // Nothing under the topmost visible opaque layer that covers the whole
-    // picture can show, neither the background nor the layers below it:
-    // drawing starts with that layer. (An opaque draw copies a client-sized
-    // block from the layer's top-left corner, so it covers the picture when
-    // the layer lies at (0, 0) and is at least as large.)
+    // When the pixels of the composite and of every visible layer lie in
+    // memory, the picture is made a row at a time (ComposeRows), starting
+    // with the topmost opaque layer that covers all of it: what lies under
+    // that layer, the background included, cannot show and is not drawn.
+    // Otherwise the background is filled and the layers drawn one by one.
     PixelAccess composite;
-    int nFirst = -1;
-    if (PixelsOf(m_bmpComposite, &composite)) {
-        for (int i = m_layers.GetUpperBound(); i >= 0 && nFirst < 0; i--) {
-            CQuillaneLayer& layer = m_layers[i];
-            PixelAccess pixels;
-            if (layer.m_bVisible && !layer.m_bTransparent && layer.m_ptPosition.x == 0 &&
-                layer.m_ptPosition.y == 0 && PixelsOf(layer.m_bitmap, &pixels) && pixels.width >= nWidth &&
-                pixels.height >= nHeight && IsSelectable(layer.m_bitmap))
-                nFirst = i;
+    bool bInMemory = PixelsOf(m_bmpComposite, &composite);
+    for (int i = 0; bInMemory && i < m_layers.GetSize(); i++) {
+        CQuillaneLayer& layer = m_layers[i];
+        PixelAccess pixels;
+        if (layer.m_bVisible && layer.m_bitmap.GetSafeHandle() != nullptr)
+            bInMemory = PixelsOf(layer.m_bitmap, &pixels) && IsSelectable(layer.m_bitmap);
+    }
+    if (bInMemory) {
+        try {
+            std::vector<LayerSource> sources;
+            const RECT rcAll{0, 0, composite.width, composite.height};
+            size_t nFirst = 0;
+            bool bCovered = false;
+            for (int i = 0; i < m_layers.GetSize(); i++) {
+                CQuillaneLayer& layer = m_layers[i];
+                PixelAccess pixels;
+                if (!layer.m_bVisible || !PixelsOf(layer.m_bitmap, &pixels))
+                    continue;
+                // Every draw reads the key pixel first, hidden ones too.
+                if (layer.m_bTransparent && layer.m_ptTransparent.x != -1)
+                    ReadKeyPixel(&layer);
+                LayerSource source;
+                if (!SourceOf(pixels, layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
+                              layer.m_crTransparent, nWidth, nHeight, composite.width, composite.height, rcAll,
+                              &source))
+                    continue;
+                if (!source.keyed && ::EqualRect(&source.rc, &rcAll)) {
+                    nFirst = sources.size();
+                    bCovered = true;
+                }
+                sources.push_back(source);
+            }
+            sources.erase(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(nFirst));
+            ComposeRows(composite, sources, PixelOf(m_crBackground & kColourBits), !bCovered);
+        } catch (const std::bad_alloc&) {
+            bInMemory = false;
         }
     }
 
-    if (nFirst < 0) {
+    if (!bInMemory) {
         CDC dcMem;
         dcMem.CreateCompatibleDC(pDC);
         CBitmap* pOldBitmap = dcMem.SelectObject(&m_bmpComposite);
@@ -838,18 +928,10 @@ bool CQuillaneCtrl::RebuildComposite()
         if (pOldBitmap != nullptr)
             dcMem.SelectObject(pOldBitmap);
         dcMem.DeleteDC();
-    }
 
-    for (int i = 0; i < m_layers.GetSize(); i++) {
-        CQuillaneLayer& layer = m_layers[i];
-        if (!layer.m_bVisible)
-            continue;
-        if (i >= nFirst) {
-            DrawLayer(&m_bmpComposite, &layer);
-        } else if (layer.m_bTransparent && layer.m_ptTransparent.x != -1 &&
-                   layer.m_bitmap.GetSafeHandle() != nullptr) {
-            // A hidden draw still reads the key pixel, as every keyed draw does.
-            ReadKeyPixel(&layer);
+        for (int i = 0; i < m_layers.GetSize(); i++) {
+            if (m_layers[i].m_bVisible)
+                DrawLayer(&m_bmpComposite, &m_layers[i]);
         }
     }
 

@@ -105,8 +105,11 @@ std::vector<std::uint32_t> Raw(HBITMAP hbm)
         return ::testing::AssertionFailure() << expected.size() << " pixels expected, " << actual.size() << " found";
     for (size_t i = 0; i < expected.size(); ++i)
         if (expected[i] != actual[i])
-            return ::testing::AssertionFailure() << "raw pixel " << i << ": expected 0x" << std::hex << expected[i]
-                                                 << ", found 0x" << actual[i];
+        {
+            std::ostringstream out;
+            out << "raw pixel " << i << ": expected 0x" << std::hex << expected[i] << ", found 0x" << actual[i];
+            return ::testing::AssertionFailure() << out.str();
+        }
     return ::testing::AssertionFailure();
 }
 
@@ -569,7 +572,13 @@ protected:
 
     // One paint of the invalid rectangle (all when null), fast or reference,
     // over a surface striped first so that what is left alone shows.
-    std::pair<Picture, std::vector<COLORREF>> Paint(bool reference, const RECT* pInvalid)
+    struct Painted
+    {
+        Picture picture;
+        std::vector<std::uint32_t> raw;
+        std::vector<COLORREF> keys;
+    };
+    Painted Paint(bool reference, const RECT* pInvalid)
     {
         ResetKeys();
         CDC* pDC = m_ctrl->GetDC();
@@ -584,15 +593,18 @@ protected:
             m_ctrl->OnPaintReference();
         else
             m_ctrl->UpdateWindow();
-        return {ReadBitmap(Surface()), Keys()};
+        return {ReadBitmap(Surface()), Raw(Surface()), Keys()};
     }
 
     void ExpectSamePaint(const RECT* pInvalid = nullptr)
     {
         const auto expected = Paint(true, pInvalid);
         const auto actual = Paint(false, pInvalid);
-        EXPECT_TRUE(SamePicture(expected.first, actual.first, kPal));
-        EXPECT_EQ(actual.second, expected.second) << "key colours read back into the layers";
+        EXPECT_TRUE(SamePicture(expected.picture, actual.picture, kPal));
+        if (m_bCleanPixels) {
+            EXPECT_TRUE(SameRaw(expected.raw, actual.raw));
+        }
+        EXPECT_EQ(actual.keys, expected.keys) << "key colours read back into the layers";
     }
 
     // Starts a live drag (and an outline drag when asked) of the layer as the
@@ -610,8 +622,8 @@ protected:
     }
 
     // The composite as the raster calls build it: the background, then every
-    // visible layer drawn by DrawLayerReference.
-    Picture ReferenceComposite()
+    // visible layer drawn by DrawLayerReference; raw pixels.
+    std::vector<std::uint32_t> ReferenceComposite()
     {
         CDC* pDC = m_ctrl->GetDC();
         CBitmap composite;
@@ -625,19 +637,37 @@ protected:
             if (m_ctrl->m_layers[i].m_bVisible)
                 m_ctrl->DrawLayerReference(&composite, &m_ctrl->m_layers[i]);
         m_ctrl->ReleaseDC(pDC);
-        return ReadBitmap(static_cast<HBITMAP>(composite.GetSafeHandle()));
+        return Raw(static_cast<HBITMAP>(composite.GetSafeHandle()));
+    }
+
+    static Picture PictureOfRaw(const std::vector<std::uint32_t>& raw)
+    {
+        Picture p(W, H, 0);
+        for (size_t i = 0; i < raw.size() && i < p.pixels.size(); ++i)
+            p.pixels[i] = RGB(static_cast<BYTE>(raw[i] >> 16), static_cast<BYTE>(raw[i] >> 8), static_cast<BYTE>(raw[i]));
+        return p;
     }
 
     void ExpectSameComposite()
     {
         ResetKeys();
         ASSERT_TRUE(m_ctrl->RebuildComposite());
-        const Picture actual = ReadBitmap(static_cast<HBITMAP>(m_ctrl->m_bmpComposite.GetSafeHandle()));
+        const std::vector<std::uint32_t> actual = Raw(static_cast<HBITMAP>(m_ctrl->m_bmpComposite.GetSafeHandle()));
         const std::vector<COLORREF> actualKeys = Keys();
         ResetKeys();
-        EXPECT_TRUE(SamePicture(ReferenceComposite(), actual, kPal));
+        const std::vector<std::uint32_t> expected = ReferenceComposite();
+        EXPECT_TRUE(SamePicture(PictureOfRaw(expected), PictureOfRaw(actual), kPal));
+        if (m_bCleanPixels) {
+            EXPECT_TRUE(SameRaw(expected, actual));
+        }
         EXPECT_EQ(actualKeys, Keys()) << "key colours read back into the layers";
     }
+
+    // No raster call ever sets the fourth byte of a colour pixel. Once a test
+    // has set some in layers, the raster calls of a keyed draw clear it in
+    // every pixel of the client area, while the fast paths leave pixels that
+    // no step changes alone: the colours stay equal, the raw bytes need not.
+    bool m_bCleanPixels = true;
 
     const Picture m_shape = PictureFromRows(kShape, kPal);
     const Picture m_photo = Noise(W, H, 21, {RGB(200, 10, 10), RGB(10, 200, 10), kBlack});
@@ -696,6 +726,58 @@ TEST_F(WindowPathTest, CompositeUnderALargerPhotographAndAHeldOne)
     holder.SelectObject(pOld);
 }
 
+TEST_F(WindowPathTest, CompositeOfAwkwardLayers)
+{
+    // Keyed layers cut on every side, an opaque one larger than the client
+    // area at a negative position, a key read from outside a bitmap, black
+    // pixels that are not the key, recorded sizes that are not the bitmap's.
+    Add(1, Noise(W + 20, H + 10, 9, {kBlack, RGB(0, 0, 200)}), {-6, -4}, false);
+    Add(2, m_shape, {-3, -2}, true);
+    Add(3, m_shape, {36, 26}, true);
+    Add(4, Noise(W + 8, H + 8, 10, {kKey, kBlack, RGB(3, 3, 3)}), {-4, -4}, true, {0, 0});
+    Add(5, m_shape, {10, 10}, true, {20, 20});
+    Add(6, m_shape, {20, 5}, false);
+    Add(7, m_shape, {15, 15}, true);
+    ExpectSameComposite();
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"background with bits above the colour", [&] { m_ctrl->SetBackgroundColor(0x12000000u | RGB(7, 8, 9), false); }},
+        {"key with bits above the colour", [&] { m_ctrl->FindLayer(7)->m_crTransparent = 0x01000000u | kKey; }},
+        {"recorded sizes larger, smaller, zero and negative", [&] {
+             m_ctrl->FindLayer(2)->m_bitmap.SetBitmapDimension(20, 20);
+             m_ctrl->FindLayer(3)->m_bitmap.SetBitmapDimension(3, 2);
+             m_ctrl->FindLayer(6)->m_bitmap.SetBitmapDimension(0, 0);
+             m_ctrl->FindLayer(7)->m_bitmap.SetBitmapDimension(-4, 5);
+         }},
+        {"pixels with a fourth byte", [&] {
+             m_bCleanPixels = false;
+             MarkFourthBytes(m_ctrl->FindLayer(1)->m_bitmap);
+             MarkFourthBytes(m_ctrl->FindLayer(4)->m_bitmap);
+         }},
+        {"a layer without a bitmap", [&] { m_ctrl->FindLayer(5)->m_bitmap.DeleteObject(); }},
+        {"nothing visible", [&] {
+             for (int nID = 1; nID <= 7; ++nID)
+                 m_ctrl->SetLayerVisible(nID, false);
+         }},
+        {"all visible again, one monochrome", [&] {
+             for (int nID = 1; nID <= 7; ++nID)
+                 m_ctrl->SetLayerVisible(nID, true);
+             m_ctrl->FindLayer(3)->m_bitmap.DeleteObject();
+             MakeMono(m_ctrl->FindLayer(3)->m_bitmap, m_shape);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSameComposite();
+    }
+}
+
 TEST_F(WindowPathTest, PaintsAsThroughACopy)
 {
     // A drag-on-top layer, one that stays under the layers above it, and
@@ -734,6 +816,12 @@ TEST_F(WindowPathTest, PaintsAsThroughACopy)
         {"under, live and outlined", [&] { Drag(3, {12, 9}, true, true); }, nullptr},
         {"under, painting a part", [] {}, &part},
         {"under, key pixel outside", [&] { m_ctrl->FindLayer(3)->m_ptTransparent = {50, 50}; }, nullptr},
+        {"under, pixels with a fourth byte", [&] {
+             m_bCleanPixels = false;
+             for (int nID : {1, 3, 4, 5})
+                 MarkFourthBytes(m_ctrl->FindLayer(nID)->m_bitmap);
+             m_ctrl->Refresh();
+         }, nullptr},
         {"outline only, magenta", [&] {
              m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
              m_ctrl->SetLayerOutlineColor(4, kKey);
