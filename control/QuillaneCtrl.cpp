@@ -33,7 +33,9 @@ constexpr std::uint32_t PixelOf(COLORREF cr)
 }
 
 // Row loops run over whole blocks of this many pixels, which the compiler
-// turns into vector code, and finish the rest one at a time.
+// turns into vector code, and finish the rest one at a time. The row
+// functions are kept out of line, so that the compiler keeps the promise
+// that their rows do not overlap.
 constexpr int kBlock = 16;
 
 // The pixels of a colour bitmap; false for no bitmap or a monochrome one.
@@ -73,7 +75,7 @@ RECT CutTo(long long left, long long top, long long right, long long bottom, con
 }
 
 // d = s without the fourth byte: a copy through a 24-bit buffer.
-void CopyColourRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n)
+[[gnu::noinline]] void CopyColourRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n)
 {
     int x = 0;
     for (; x + kBlock <= n; x += kBlock)
@@ -86,7 +88,7 @@ void CopyColourRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict 
 // Where s is not the key, d = s without the fourth byte; key pixels leave d
 // alone. Blocks that are all key are passed over, blocks without a key pixel
 // are copied.
-void KeyedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n, std::uint32_t key)
+[[gnu::noinline]] void KeyedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n, std::uint32_t key)
 {
     int x = 0;
     for (; x + kBlock <= n; x += kBlock) {
@@ -198,7 +200,7 @@ int SkipBytes(const std::uint8_t* bytes, int x, int n, std::uint8_t skip)
 }
 
 // d = v, n pixels.
-void FillRow(std::uint32_t* __restrict d, int n, std::uint32_t v)
+[[gnu::noinline]] void FillRow(std::uint32_t* __restrict d, int n, std::uint32_t v)
 {
     int x = 0;
     for (; x + kBlock <= n; x += kBlock)
@@ -233,6 +235,19 @@ void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& laye
     }
 }
 
+// m = 0xFF where the colour of s (without its fourth byte) is the key, else
+// 0x00; n pixels.
+[[gnu::noinline]] void MarkKeyColour(const std::uint32_t* __restrict s, std::uint8_t* __restrict m, int n,
+                                     std::uint32_t key)
+{
+    int x = 0;
+    for (; x + kBlock <= n; x += kBlock)
+        for (int k = 0; k < kBlock; k++)
+            m[x + k] = (s[x + k] & kColourBits) == key ? 0xFF : 0x00;
+    for (; x < n; x++)
+        m[x] = (s[x] & kColourBits) == key ? 0xFF : 0x00;
+}
+
 // The rectangles that region building joins, in the order it joins them:
 // each maximal run of non-key pixels of a row, [x0, x1) x [y, y + 1), rows
 // top first, runs left to right. A pixel is read as its colour without the
@@ -245,20 +260,14 @@ void FindRuns(const PixelAccess& pixels, COLORREF crKey, std::vector<RECT>* pRun
     const bool bKeyIsColour = (crKey & ~kColourBits) == 0;
     const std::uint32_t key = PixelOf(crKey);
     std::vector<std::uint8_t> isKey(static_cast<size_t>(w));
-    std::uint8_t* __restrict m = isKey.data();
+    const std::uint8_t* m = isKey.data();
     for (int y = 0; y < pixels.height; y++) {
         if (!bKeyIsColour) {
             pRuns->push_back(RECT{0, y, w, y + 1});
             continue;
         }
-        const std::uint32_t* __restrict s = PixelAt(pixels, 0, y);
+        MarkKeyColour(PixelAt(pixels, 0, y), isKey.data(), w, key);
         int x = 0;
-        for (; x + kBlock <= w; x += kBlock)
-            for (int k = 0; k < kBlock; k++)
-                m[x + k] = (s[x + k] & kColourBits) == key ? 0xFF : 0x00;
-        for (; x < w; x++)
-            m[x] = (s[x] & kColourBits) == key ? 0xFF : 0x00;
-        x = 0;
         while ((x = SkipBytes(m, x, w, 0xFF)) < w) {
             const int nStart = x;
             x = SkipBytes(m, x, w, 0x00);
