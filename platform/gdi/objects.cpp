@@ -94,6 +94,52 @@ Object* Lookup(HGDIOBJ h, Kind kind) {
   return o;
 }
 
+namespace {
+
+// The pixel storage of large colour bitmaps that were deleted, kept for the
+// next bitmap of about the same size. A control makes its composite and
+// work pictures again and again at one size; memory already in use is much
+// cheaper to fill than fresh memory, which the system hands out a page at a
+// time. A few buffers at most, the oldest given back first.
+constexpr std::size_t kRecycleMinPixels = std::size_t{1} << 18;
+constexpr std::size_t kRecycleBuffers = 2;
+
+std::vector<std::vector<std::uint32_t>>& RecycledPixels() {
+  static auto* buffers = new std::vector<std::vector<std::uint32_t>>;
+  return *buffers;
+}
+
+void KeepPixels(Object& dead) {
+  if (dead.kind != Kind::Bitmap) return;
+  auto& bm = static_cast<Bitmap&>(dead);
+  if (bm.IsMono() || bm.colour.capacity() < kRecycleMinPixels) return;
+  auto& buffers = RecycledPixels();
+  try {
+    if (buffers.size() >= kRecycleBuffers) buffers.erase(buffers.begin());
+    buffers.push_back(std::move(bm.colour));
+  } catch (const std::bad_alloc&) {
+    // Not kept: the storage is freed with the bitmap.
+  }
+}
+
+// Hands out a kept buffer that holds n pixels without wasting more than a
+// quarter of itself; false when there is none.
+bool TakePixels(std::size_t n, std::vector<std::uint32_t>* out) {
+  if (n < kRecycleMinPixels) return false;
+  auto& buffers = RecycledPixels();
+  for (std::size_t i = buffers.size(); i-- > 0;) {
+    const std::size_t capacity = buffers[i].capacity();
+    if (capacity >= n && capacity - n <= n / 4) {
+      *out = std::move(buffers[i]);
+      buffers.erase(buffers.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void Free(HGDIOBJ h) {
   Slot* s = Decode(h);
   if (!s || s->obj->stock) return;
@@ -102,6 +148,7 @@ void Free(HGDIOBJ h) {
   std::unique_ptr<Object> dead = std::move(s->obj);
   if (++s->generation == 0) s->generation = 1;
   t.freeSlots.push_back(static_cast<std::uint32_t>(s - t.slots.data()));
+  KeepPixels(*dead);
   dead.reset();  // after the slot is consistent, in case the destructor looks things up
 }
 
@@ -131,10 +178,13 @@ std::unique_ptr<Bitmap> MakeBitmap(int w, int h, int bpp) {
     bm->height = h;
     bm->bpp = bpp;
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    if (bpp == 1)
+    if (bpp == 1) {
       bm->mono.assign(n, 0);
-    else
+    } else {
+      // Every new bitmap starts black, recycled storage included.
+      TakePixels(n, &bm->colour);
       bm->colour.assign(n, 0);
+    }
     return bm;
   } catch (const std::bad_alloc&) {
     return nullptr;
