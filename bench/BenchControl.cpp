@@ -81,6 +81,27 @@ void BM_AddLayer(benchmark::State& state)
     }
 }
 
+// Joining n rectangles to a region one at a time through handles, row by
+// row and left to right, as region building joins its runs: each join adds
+// to the end of the region, so the whole costs n times one join.
+void BM_RegionJoin(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        CRgn rgn;
+        rgn.CreateRectRgn(0, 0, 0, 0);
+        for (int i = 0; i < n; i++) {
+            const int x = (i % 4) * 20 + (i / 4) % 3;
+            const int y = i / 4;
+            CRgn run;
+            run.CreateRectRgn(x, y, x + 10, y + 1);
+            rgn.CombineRgn(&rgn, &run, RGN_OR);
+            run.DeleteObject();
+        }
+    }
+    state.SetComplexityN(n);
+}
+
 } // namespace
 
 void RegisterControlBenchmarks()
@@ -100,6 +121,11 @@ void RegisterControlBenchmarks()
         Configure(benchmark::RegisterBenchmark(("CreateLayerRegion/" + SizeName(s.w, s.h)).c_str(),
                                                BM_CreateLayerRegion, s.w, s.h));
     Configure(benchmark::RegisterBenchmark("AddLayer/400x300", BM_AddLayer));
+    benchmark::RegisterBenchmark("RegionJoin", BM_RegionJoin)
+        ->RangeMultiplier(4)
+        ->Range(1 << 10, 1 << 16)
+        ->Complexity(benchmark::oN)
+        ->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace quillane::bench
