@@ -38,6 +38,23 @@ constexpr std::uint32_t PixelOf(COLORREF cr)
 // that their rows do not overlap.
 constexpr int kBlock = 16;
 
+// On x86-64 the busiest row loops are also compiled for AVX2, picked when
+// the program loads on a processor that has it. Left out under the address
+// sanitizer, whose start-up the loader's choosing would run before.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLANE_NO_ROW_CLONES 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLANE_NO_ROW_CLONES 1
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__) && !defined(QUILLANE_NO_ROW_CLONES)
+#define QUILLANE_ROW_LOOP [[gnu::noinline, gnu::target_clones("avx2", "default")]]
+#else
+#define QUILLANE_ROW_LOOP [[gnu::noinline]]
+#endif
+
 // The pixels of a colour bitmap; false for no bitmap or a monochrome one.
 bool PixelsOf(const CBitmap& bitmap, PixelAccess* pPixels)
 {
@@ -86,9 +103,10 @@ RECT CutTo(long long left, long long top, long long right, long long bottom, con
 }
 
 // Where s is not the key, d = s without the fourth byte; key pixels leave d
-// alone. Blocks that are all key are passed over, blocks without a key pixel
-// are copied.
-[[gnu::noinline]] void KeyedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n, std::uint32_t key)
+// alone. Blocks that are all key are passed over; the others are blended
+// without a branch on each pixel.
+QUILLANE_ROW_LOOP void KeyedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n,
+                                std::uint32_t key)
 {
     int x = 0;
     for (; x + kBlock <= n; x += kBlock) {
@@ -97,13 +115,8 @@ RECT CutTo(long long left, long long top, long long right, long long bottom, con
             nKeys += s[x + k] == key ? 1 : 0;
         if (nKeys == kBlock)
             continue;
-        if (nKeys == 0) {
-            for (int k = 0; k < kBlock; k++)
-                d[x + k] = s[x + k] & kColourBits;
-        } else {
-            for (int k = 0; k < kBlock; k++)
-                d[x + k] = s[x + k] == key ? d[x + k] : (s[x + k] & kColourBits);
-        }
+        for (int k = 0; k < kBlock; k++)
+            d[x + k] = s[x + k] == key ? d[x + k] : (s[x + k] & kColourBits);
     }
     for (; x < n; x++)
         if (s[x] != key)
@@ -881,7 +894,9 @@ bool CQuillaneCtrl::RebuildComposite()
 
     if (m_bmpComposite.GetSafeHandle() != nullptr)
         m_bmpComposite.DeleteObject();
-    m_bmpComposite.CreateCompatibleBitmap(pDC, nWidth, nHeight);
+    // Every pixel of the new composite is written below, on either path, so
+    // it need not start black.
+    m_bmpComposite.Attach(quillane::gdi::CreateCompatibleBitmapToOverwrite(pDC->GetSafeHdc(), nWidth, nHeight));
     m_bmpComposite.SetBitmapDimension(nWidth, nHeight);
 
     // When the pixels of the composite and of every visible layer lie in

@@ -142,7 +142,9 @@ HBITMAP CreateBitmapIndirect(const BITMAP* pbm) {
   return CreateBitmap(pbm->bmWidth, pbm->bmHeight, pbm->bmPlanes, pbm->bmBitsPixel, pbm->bmBits);
 }
 
-HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
+namespace {
+
+HBITMAP MakeCompatibleBitmap(HDC hdc, int cx, int cy, bool bCleared) {
   DC* dc = LookupDC(hdc);
   if (!dc || !BitmapSizeAllowed(cx, cy)) return nullptr;
   int bpp = 32;
@@ -150,7 +152,13 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     const Bitmap* held = HeldBitmap(*dc);
     if (held && held->IsMono()) bpp = 1;
   }
-  return RegisterBitmap(MakeBitmap(cx, cy, bpp));
+  return RegisterBitmap(MakeBitmap(cx, cy, bpp, bCleared));
+}
+
+}  // namespace
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
+  return MakeCompatibleBitmap(hdc, cx, cy, true);
 }
 
 BOOL SetBitmapDimensionEx(HBITMAP hbm, int w, int h, LPSIZE lpsz) {
@@ -279,6 +287,10 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
 // Platform services
 // ---------------------------------------------------------------------------
 namespace quillane::gdi {
+
+HBITMAP CreateCompatibleBitmapToOverwrite(HDC hdc, int cx, int cy) {
+  return MakeCompatibleBitmap(hdc, cx, cy, false);
+}
 
 bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access) {
   Bitmap* bm = LookupBitmap(hbm);

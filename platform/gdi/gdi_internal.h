@@ -215,8 +215,10 @@ Brush* HeldBrush(const DC& dc);
 
 // Checks a requested bitmap size against the limits.
 bool BitmapSizeAllowed(std::int64_t w, std::int64_t h);
-// A new bitmap of the given format, pixels 0; nullptr if memory runs out.
-std::unique_ptr<Bitmap> MakeBitmap(int w, int h, int bpp);
+// A new bitmap of the given format, pixels 0 (or, with bCleared false and
+// storage taken over from a deleted bitmap, whatever that held); nullptr if
+// memory runs out.
+std::unique_ptr<Bitmap> MakeBitmap(int w, int h, int bpp, bool bCleared = true);
 
 // ---------------------------------------------------------------------------
 // Clipping

@@ -36,6 +36,11 @@ struct PixelAccess {
 };
 bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access);
 
+// CreateCompatibleBitmap for a caller that writes every pixel of the new
+// bitmap before anything reads one: a colour bitmap may take over the storage
+// of one deleted before it, old pixels and all, instead of being cleared.
+HBITMAP CreateCompatibleBitmapToOverwrite(HDC hdc, int cx, int cy);
+
 // A context that draws straight into a window's client surface, a colour
 // bitmap owned by the window layer. The surface cannot be selected out or
 // replaced; deleting the context (DeleteDC) never deletes the surface.

@@ -170,7 +170,7 @@ bool BitmapSizeAllowed(std::int64_t w, std::int64_t h) {
          w * h <= kMaxBitmapPixels;
 }
 
-std::unique_ptr<Bitmap> MakeBitmap(int w, int h, int bpp) {
+std::unique_ptr<Bitmap> MakeBitmap(int w, int h, int bpp, bool bCleared) {
   if (!BitmapSizeAllowed(w, h) || (bpp != 1 && bpp != 32)) return nullptr;
   try {
     auto bm = std::make_unique<Bitmap>();
@@ -181,9 +181,12 @@ std::unique_ptr<Bitmap> MakeBitmap(int w, int h, int bpp) {
     if (bpp == 1) {
       bm->mono.assign(n, 0);
     } else {
-      // Every new bitmap starts black, recycled storage included.
-      TakePixels(n, &bm->colour);
-      bm->colour.assign(n, 0);
+      // Every new bitmap starts black, recycled storage included, unless its
+      // maker is going to write every pixel anyway.
+      if (TakePixels(n, &bm->colour) && !bCleared)
+        bm->colour.resize(n);
+      else
+        bm->colour.assign(n, 0);
     }
     return bm;
   } catch (const std::bad_alloc&) {

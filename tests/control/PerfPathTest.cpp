@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -861,6 +862,61 @@ TEST_F(WindowPathTest, PaintsAfterTheWindowChangedSize)
         SCOPED_TRACE(testing::Message() << "client " << size.cx << " x " << size.cy);
         m_ctrl->MoveWindow(10, 10, size.cx, size.cy, FALSE);
         ExpectSamePaint();
+    }
+}
+
+// The composite is made anew at every Refresh, and a large one may take over
+// the storage of a picture of its size deleted before it, old pixels and all:
+// every pixel must still come out as the layers and the background give it.
+TEST_F(PerfPathTest, LargeCompositeOverReusedStorage)
+{
+    constexpr int kW = 640; // large enough for deleted storage to be reused
+    constexpr int kH = 480;
+    MakeWindows(kW, kH);
+    m_ctrl->SetBackgroundColor(kGrey, false);
+    const COLORREF kRed = RGB(200, 10, 10);
+    struct Case
+    {
+        const char* name;
+        CRect rcLayer;
+        bool keyed;
+    };
+    const Case cases[] = {
+        {"background around an opaque layer", CRect(10, 20, 110, 70), false},
+        {"background around a keyed layer", CRect(600, 400, 700, 500), true},
+        {"a layer that covers it all", CRect(0, 0, kW, kH), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto layer = MakeSolidLayer(1, c.rcLayer.Width(), c.rcLayer.Height(), kRed, c.rcLayer.TopLeft());
+        layer->m_bTransparent = c.keyed;
+        layer->m_crTransparent = kKey;
+        layer->m_bVisible = true;
+        ASSERT_TRUE(m_ctrl->AddLayer(*layer));
+        m_ctrl->Refresh();
+        for (int round = 0; round < 2; ++round) {
+            // Scribble over the composite and over a deleted picture of its size.
+            quillane::gdi::PixelAccess pa;
+            ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(m_ctrl->m_bmpComposite.GetSafeHandle()), &pa));
+            std::fill(pa.bits, pa.bits + static_cast<size_t>(pa.stride) * pa.height, 0x00ABCDEFu);
+            CBitmap scrap;
+            ASSERT_TRUE(scrap.CreateBitmap(kW, kH, 1, 32, nullptr));
+            ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(scrap.GetSafeHandle()), &pa));
+            std::fill(pa.bits, pa.bits + static_cast<size_t>(pa.stride) * pa.height, 0x00FEDCBAu);
+            scrap.DeleteObject();
+
+            m_ctrl->Refresh();
+            const std::vector<std::uint32_t> raw = Raw(static_cast<HBITMAP>(m_ctrl->m_bmpComposite.GetSafeHandle()));
+            ASSERT_EQ(raw.size(), static_cast<size_t>(kW) * kH);
+            long long wrong = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const std::uint32_t expected = c.rcLayer.PtInRect(CPoint(x, y)) ? 0x00C80A0Au : 0x00808080u;
+                    wrong += raw[static_cast<size_t>(y) * kW + x] != expected ? 1 : 0;
+                }
+            EXPECT_EQ(wrong, 0) << "round " << round;
+        }
+        ASSERT_TRUE(m_ctrl->RemoveLayer(1));
     }
 }
 
