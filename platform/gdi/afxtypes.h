@@ -3,6 +3,7 @@
 #pragma once
 
 #include "wingdi.h"
+#include "wraparith.h"
 
 class CSize;
 class CRect;
@@ -18,8 +19,8 @@ class CPoint : public POINT {
       : POINT{static_cast<SHORT>(LOWORD(dwPoint)), static_cast<SHORT>(HIWORD(dwPoint))} {}
 
   void Offset(int xOffset, int yOffset) noexcept {
-    x += xOffset;
-    y += yOffset;
+    x = quillane::gdi::WrapAdd(x, xOffset);
+    y = quillane::gdi::WrapAdd(y, yOffset);
   }
   void Offset(POINT point) noexcept { Offset(point.x, point.y); }
   void Offset(SIZE size) noexcept { Offset(size.cx, size.cy); }
@@ -31,14 +32,14 @@ class CPoint : public POINT {
   bool operator==(POINT point) const noexcept { return x == point.x && y == point.y; }
   bool operator!=(POINT point) const noexcept { return !(*this == point); }
   void operator+=(SIZE size) noexcept { Offset(size); }
-  void operator-=(SIZE size) noexcept { Offset(-size.cx, -size.cy); }
+  void operator-=(SIZE size) noexcept { Offset(quillane::gdi::WrapNeg(size.cx), quillane::gdi::WrapNeg(size.cy)); }
   void operator+=(POINT point) noexcept { Offset(point); }
-  void operator-=(POINT point) noexcept { Offset(-point.x, -point.y); }
+  void operator-=(POINT point) noexcept { Offset(quillane::gdi::WrapNeg(point.x), quillane::gdi::WrapNeg(point.y)); }
 
-  CPoint operator+(SIZE size) const noexcept { return CPoint(x + size.cx, y + size.cy); }
-  CPoint operator-(SIZE size) const noexcept { return CPoint(x - size.cx, y - size.cy); }
-  CPoint operator-() const noexcept { return CPoint(-x, -y); }
-  CPoint operator+(POINT point) const noexcept { return CPoint(x + point.x, y + point.y); }
+  CPoint operator+(SIZE size) const noexcept { return CPoint(quillane::gdi::WrapAdd(x, size.cx), quillane::gdi::WrapAdd(y, size.cy)); }
+  CPoint operator-(SIZE size) const noexcept { return CPoint(quillane::gdi::WrapSub(x, size.cx), quillane::gdi::WrapSub(y, size.cy)); }
+  CPoint operator-() const noexcept { return CPoint(quillane::gdi::WrapNeg(x), quillane::gdi::WrapNeg(y)); }
+  CPoint operator+(POINT point) const noexcept { return CPoint(quillane::gdi::WrapAdd(x, point.x), quillane::gdi::WrapAdd(y, point.y)); }
   inline CSize operator-(POINT point) const noexcept;
 };
 
@@ -54,27 +55,27 @@ class CSize : public SIZE {
   bool operator==(SIZE size) const noexcept { return cx == size.cx && cy == size.cy; }
   bool operator!=(SIZE size) const noexcept { return !(*this == size); }
   void operator+=(SIZE size) noexcept {
-    cx += size.cx;
-    cy += size.cy;
+    cx = quillane::gdi::WrapAdd(cx, size.cx);
+    cy = quillane::gdi::WrapAdd(cy, size.cy);
   }
   void operator-=(SIZE size) noexcept {
-    cx -= size.cx;
-    cy -= size.cy;
+    cx = quillane::gdi::WrapSub(cx, size.cx);
+    cy = quillane::gdi::WrapSub(cy, size.cy);
   }
   void SetSize(int CX, int CY) noexcept {
     cx = CX;
     cy = CY;
   }
 
-  CSize operator+(SIZE size) const noexcept { return CSize(cx + size.cx, cy + size.cy); }
-  CSize operator-(SIZE size) const noexcept { return CSize(cx - size.cx, cy - size.cy); }
-  CSize operator-() const noexcept { return CSize(-cx, -cy); }
-  CPoint operator+(POINT point) const noexcept { return CPoint(cx + point.x, cy + point.y); }
-  CPoint operator-(POINT point) const noexcept { return CPoint(cx - point.x, cy - point.y); }
+  CSize operator+(SIZE size) const noexcept { return CSize(quillane::gdi::WrapAdd(cx, size.cx), quillane::gdi::WrapAdd(cy, size.cy)); }
+  CSize operator-(SIZE size) const noexcept { return CSize(quillane::gdi::WrapSub(cx, size.cx), quillane::gdi::WrapSub(cy, size.cy)); }
+  CSize operator-() const noexcept { return CSize(quillane::gdi::WrapNeg(cx), quillane::gdi::WrapNeg(cy)); }
+  CPoint operator+(POINT point) const noexcept { return CPoint(quillane::gdi::WrapAdd(cx, point.x), quillane::gdi::WrapAdd(cy, point.y)); }
+  CPoint operator-(POINT point) const noexcept { return CPoint(quillane::gdi::WrapSub(cx, point.x), quillane::gdi::WrapSub(cy, point.y)); }
 };
 
 inline CSize CPoint::operator-(POINT point) const noexcept {
-  return CSize(x - point.x, y - point.y);
+  return CSize(quillane::gdi::WrapSub(x, point.x), quillane::gdi::WrapSub(y, point.y));
 }
 
 class CRect : public RECT {
@@ -84,16 +85,16 @@ class CRect : public RECT {
   CRect(const RECT& srcRect) noexcept : RECT(srcRect) {}  // NOLINT: implicit
   CRect(LPCRECT lpSrcRect) noexcept : RECT(*lpSrcRect) {}  // NOLINT: implicit
   CRect(POINT point, SIZE size) noexcept
-      : RECT{point.x, point.y, point.x + size.cx, point.y + size.cy} {}
+      : RECT{point.x, point.y, quillane::gdi::WrapAdd(point.x, size.cx), quillane::gdi::WrapAdd(point.y, size.cy)} {}
   CRect(POINT topLeft, POINT bottomRight) noexcept
       : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
 
-  int Width() const noexcept { return right - left; }
-  int Height() const noexcept { return bottom - top; }
+  int Width() const noexcept { return quillane::gdi::WrapSub(right, left); }
+  int Height() const noexcept { return quillane::gdi::WrapSub(bottom, top); }
   CSize Size() const noexcept { return CSize(Width(), Height()); }
   CPoint TopLeft() const noexcept { return CPoint(left, top); }
   CPoint BottomRight() const noexcept { return CPoint(right, bottom); }
-  CPoint CenterPoint() const noexcept { return CPoint((left + right) / 2, (top + bottom) / 2); }
+  CPoint CenterPoint() const noexcept { return CPoint(quillane::gdi::WrapAdd(left, right) / 2, quillane::gdi::WrapAdd(top, bottom) / 2); }
 
   operator LPRECT() noexcept { return this; }
   operator LPCRECT() const noexcept { return this; }
@@ -115,38 +116,38 @@ class CRect : public RECT {
   void InflateRect(int x, int y) noexcept { ::InflateRect(this, x, y); }
   void InflateRect(SIZE size) noexcept { ::InflateRect(this, size.cx, size.cy); }
   void InflateRect(LPCRECT lpRect) noexcept {
-    left -= lpRect->left;
-    top -= lpRect->top;
-    right += lpRect->right;
-    bottom += lpRect->bottom;
+    left = quillane::gdi::WrapSub(left, lpRect->left);
+    top = quillane::gdi::WrapSub(top, lpRect->top);
+    right = quillane::gdi::WrapAdd(right, lpRect->right);
+    bottom = quillane::gdi::WrapAdd(bottom, lpRect->bottom);
   }
   void InflateRect(int l, int t, int r, int b) noexcept {
-    left -= l;
-    top -= t;
-    right += r;
-    bottom += b;
+    left = quillane::gdi::WrapSub(left, l);
+    top = quillane::gdi::WrapSub(top, t);
+    right = quillane::gdi::WrapAdd(right, r);
+    bottom = quillane::gdi::WrapAdd(bottom, b);
   }
   void DeflateRect(int x, int y) noexcept { ::InflateRect(this, -x, -y); }
   void DeflateRect(SIZE size) noexcept { ::InflateRect(this, -size.cx, -size.cy); }
   void DeflateRect(LPCRECT lpRect) noexcept {
-    left += lpRect->left;
-    top += lpRect->top;
-    right -= lpRect->right;
-    bottom -= lpRect->bottom;
+    left = quillane::gdi::WrapAdd(left, lpRect->left);
+    top = quillane::gdi::WrapAdd(top, lpRect->top);
+    right = quillane::gdi::WrapSub(right, lpRect->right);
+    bottom = quillane::gdi::WrapSub(bottom, lpRect->bottom);
   }
   void DeflateRect(int l, int t, int r, int b) noexcept {
-    left += l;
-    top += t;
-    right -= r;
-    bottom -= b;
+    left = quillane::gdi::WrapAdd(left, l);
+    top = quillane::gdi::WrapAdd(top, t);
+    right = quillane::gdi::WrapSub(right, r);
+    bottom = quillane::gdi::WrapSub(bottom, b);
   }
 
   void OffsetRect(int x, int y) noexcept { ::OffsetRect(this, x, y); }
   void OffsetRect(POINT point) noexcept { ::OffsetRect(this, point.x, point.y); }
   void OffsetRect(SIZE size) noexcept { ::OffsetRect(this, size.cx, size.cy); }
   void MoveToXY(int x, int y) noexcept {
-    right += x - left;
-    bottom += y - top;
+    right = quillane::gdi::WrapAdd(right, quillane::gdi::WrapSub(x, left));
+    bottom = quillane::gdi::WrapAdd(bottom, quillane::gdi::WrapSub(y, top));
     left = x;
     top = y;
   }

@@ -1,6 +1,10 @@
 // Rectangle helpers. Rectangles exclude their right and bottom edges; one
 // whose right is not beyond its left, or bottom not below its top, is empty.
 #include "wingdi.h"
+#include "wraparith.h"
+
+using quillane::gdi::WrapAdd;
+using quillane::gdi::WrapSub;
 
 BOOL IsRectEmpty(const RECT* lprc) {
   return (!lprc || lprc->right <= lprc->left || lprc->bottom <= lprc->top) ? TRUE : FALSE;
@@ -62,19 +66,19 @@ BOOL SetRectEmpty(LPRECT lprc) {
 
 BOOL InflateRect(LPRECT lprc, int dx, int dy) {
   if (!lprc) return FALSE;
-  lprc->left -= dx;
-  lprc->right += dx;
-  lprc->top -= dy;
-  lprc->bottom += dy;
+  lprc->left = WrapSub(lprc->left, dx);
+  lprc->right = WrapAdd(lprc->right, dx);
+  lprc->top = WrapSub(lprc->top, dy);
+  lprc->bottom = WrapAdd(lprc->bottom, dy);
   return TRUE;
 }
 
 BOOL OffsetRect(LPRECT lprc, int dx, int dy) {
   if (!lprc) return FALSE;
-  lprc->left += dx;
-  lprc->right += dx;
-  lprc->top += dy;
-  lprc->bottom += dy;
+  lprc->left = WrapAdd(lprc->left, dx);
+  lprc->right = WrapAdd(lprc->right, dx);
+  lprc->top = WrapAdd(lprc->top, dy);
+  lprc->bottom = WrapAdd(lprc->bottom, dy);
   return TRUE;
 }
 

@@ -1,6 +1,9 @@
 // The framework wrappers (ownership, handle maps, selection through CDC), the
 // rectangle helpers with CRect, CPoint, CSize, and CString.
 #include "afxgdi.h"
+
+#include <climits>
+
 #include "picture.h"
 
 namespace gditest {
@@ -267,6 +270,35 @@ TEST(RectTest, PointsAndSizes) {
   EXPECT_EQ(4u, sizeof(BOOL));
   EXPECT_EQ(sizeof(void*), sizeof(LPARAM));
   EXPECT_EQ(101u, reinterpret_cast<std::uintptr_t>(MAKEINTRESOURCE(101)));
+}
+
+// Coordinates near the ends of the int range wrap around, as 32-bit
+// arithmetic does, in every helper that adds or subtracts them.
+TEST(RectTest, ArithmeticWrapsAtTheEndsOfTheRange) {
+  constexpr int kMax = INT_MAX;
+  constexpr int kMin = INT_MIN;
+  RECT rc{kMax - 1, kMin, kMax, kMin + 1};
+  EXPECT_TRUE(OffsetRect(&rc, 2, -1));
+  EXPECT_EQ(CRect(kMin, kMax, kMin + 1, kMin), rc);
+  EXPECT_TRUE(InflateRect(&rc, 2, 1));
+  EXPECT_EQ(CRect(kMax - 1, kMax - 1, kMin + 3, kMin + 1), rc);
+
+  CRect box(CPoint(kMax - 2, kMin), CSize(4, -1));
+  EXPECT_EQ(CRect(kMax - 2, kMin, kMin + 1, kMax), box);
+  EXPECT_EQ(4, box.Width());
+  EXPECT_EQ(-1, box.Height());
+  box.OffsetRect(CPoint(3, 1));
+  EXPECT_EQ(CRect(kMin, kMin + 1, kMin + 4, kMin), box);
+  box.InflateRect(1, 1, 1, 1);
+  EXPECT_EQ(CRect(kMax, kMin, kMin + 5, kMin + 1), box);
+  EXPECT_EQ(CPoint(-1, -1), CRect(kMax, kMax, kMax, kMax).CenterPoint());
+
+  EXPECT_EQ(CSize(kMin, 1), CPoint(kMax, kMin) - CPoint(-1, kMax));
+  EXPECT_EQ(CPoint(kMin, kMax), CPoint(kMax, kMin) + CSize(1, -1));
+  EXPECT_EQ(CPoint(kMin, kMax), -CPoint(kMin, kMin + 1));
+  CSize s(kMax, kMin);
+  s += CSize(1, -1);
+  EXPECT_EQ(CSize(kMin, kMax), s);
 }
 
 // ---------------------------------------------------------------------------
