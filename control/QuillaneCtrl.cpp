@@ -736,12 +736,11 @@ bool CQuillaneCtrl::SetLayerPosition(int nID, const POINT& ptPosition)
     CQuillaneLayer* pLayer = FindLayer(nID);
     if (pLayer == nullptr)
         return false;
-    const int dx = ptPosition.x - pLayer->m_ptPosition.x;
-    const int dy = ptPosition.y - pLayer->m_ptPosition.y;
+    const CSize delta = CPoint(ptPosition) - pLayer->m_ptPosition;
     pLayer->m_ptPosition = ptPosition;
     // The region moves with the layer, flag or no flag.
     if (pLayer->m_rgn.GetSafeHandle() != nullptr)
-        pLayer->m_rgn.OffsetRgn(dx, dy);
+        pLayer->m_rgn.OffsetRgn(delta.cx, delta.cy);
     return true;
 }
 
@@ -1244,12 +1243,10 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
                 if (!pLayer->m_bDragging && !pLayer->m_bOutlineDragging)
                     continue;
                 m_bMoving = true;
-                const int dx = point.x - pLayer->m_ptDragLast.x;
-                const int dy = point.y - pLayer->m_ptDragLast.y;
-                pLayer->m_ptPosition.x += dx;
-                pLayer->m_ptPosition.y += dy;
+                const CSize delta = point - pLayer->m_ptDragLast;
+                pLayer->m_ptPosition = CPoint(pLayer->m_ptPosition) + delta;
                 pLayer->m_ptDragLast = point;
-                pLayer->m_rgn.OffsetRgn(dx, dy);
+                pLayer->m_rgn.OffsetRgn(delta.cx, delta.cy);
                 bMoved = true;
             }
             // The composite stays as it is; the paint draws the moved layers over a copy.
