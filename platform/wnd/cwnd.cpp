@@ -171,6 +171,17 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
+namespace {
+
+void ForgetAsMainWindow(const CWnd* pWnd)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_pMainWnd == pWnd)
+        pApp->m_pMainWnd = nullptr;
+}
+
+} // namespace
+
 LRESULT CWnd::CallWindowProcOf(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const MSG msg{hWnd, message, wParam, lParam, 0, POINT{0, 0}};
@@ -185,9 +196,11 @@ LRESULT CWnd::CallWindowProcOf(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wPara
     if (w && !w->current.empty())
         w->current.pop_back();
     if (message == WM_NCDESTROY && w && w->object == pWnd) {
-        // The window is gone for the object.
+        // The window is gone for the object, and the application has no
+        // main window in it any more.
         w->object = nullptr;
         DetachObjectAfterDestroy(hWnd, pWnd);
+        ForgetAsMainWindow(pWnd);
         pWnd->PostNcDestroy();
     }
     return result;
@@ -281,6 +294,10 @@ void CWnd::DoDataExchange(CDataExchange*)
 // ---------------------------------------------------------------------------
 CWnd::~CWnd()
 {
+    // An object that goes is no longer anybody's main window, even when the
+    // application still points at it (a dialog run on the stack of
+    // InitInstance, say).
+    ForgetAsMainWindow(this);
     if (!m_hWnd)
         return;
     Window* w = Find(m_hWnd);

@@ -126,6 +126,9 @@ TEST_F(AppTest, ADialogApplicationEndsWhenInitInstanceReturnsFalse)
     EXPECT_EQ(RunApplication(&app, 1, kArgv), 0);
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(app.m_exits, 1);
+    // The dialog went with InitInstance's frame, and the application does
+    // not point at it any more.
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
     PumpEvents();
     EXPECT_EQ(quillane::wnd::GetWindowCount(), windows);
 }
