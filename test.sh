@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs every test; then builds
 # everything again with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer and runs every test there; then runs each fuzz
-# target of the raster platform for a few seconds (fuzz.sh). These two extra
-# stages run when QUILLANE_SANITIZE=1.
+# target of the raster platform for a few seconds (fuzz.sh). QUILLANE_SANITIZE=0
+# leaves these two extra stages out, for a quick local run.
 # Ends with a line "N passed, N failed" that adds up the three stages: each
 # test counts once per build it runs in, each fuzz target once. Exits non-zero
 # when anything fails.
@@ -35,7 +35,7 @@ run_tests() {
 }
 run_tests "$build"
 
-if [ "${QUILLANE_SANITIZE:-0}" = "1" ]; then
+if [ "${QUILLANE_SANITIZE:-1}" != "0" ]; then
 # Sanitizers: a second build folder, -O1 and no benchmarks to keep it quick.
 # Any report stops the test that makes it, and so fails it. Leaks that lie
 # wholly inside Qt's or the system's libraries are suppressed by tools/lsan.supp.
@@ -73,7 +73,7 @@ fi
 [ "$fuzz_status" -eq 0 ] || status_all=1
 
 else
-  echo "== sanitizer build and fuzz targets skipped (QUILLANE_SANITIZE=1 runs them)"
+  echo "== sanitizer build and fuzz targets skipped (QUILLANE_SANITIZE=0)"
 fi
 
 echo "$passed passed, $failed failed"
