@@ -116,10 +116,7 @@ class CRect : public RECT {
   void InflateRect(int x, int y) noexcept { ::InflateRect(this, x, y); }
   void InflateRect(SIZE size) noexcept { ::InflateRect(this, size.cx, size.cy); }
   void InflateRect(LPCRECT lpRect) noexcept {
-    left = quillane::gdi::WrapSub(left, lpRect->left);
-    top = quillane::gdi::WrapSub(top, lpRect->top);
-    right = quillane::gdi::WrapAdd(right, lpRect->right);
-    bottom = quillane::gdi::WrapAdd(bottom, lpRect->bottom);
+    InflateRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
   }
   void InflateRect(int l, int t, int r, int b) noexcept {
     left = quillane::gdi::WrapSub(left, l);
@@ -127,19 +124,17 @@ class CRect : public RECT {
     right = quillane::gdi::WrapAdd(right, r);
     bottom = quillane::gdi::WrapAdd(bottom, b);
   }
-  void DeflateRect(int x, int y) noexcept { ::InflateRect(this, -x, -y); }
-  void DeflateRect(SIZE size) noexcept { ::InflateRect(this, -size.cx, -size.cy); }
+  // Deflating is inflating by the negated amounts.
+  void DeflateRect(int x, int y) noexcept {
+    ::InflateRect(this, quillane::gdi::WrapNeg(x), quillane::gdi::WrapNeg(y));
+  }
+  void DeflateRect(SIZE size) noexcept { DeflateRect(size.cx, size.cy); }
   void DeflateRect(LPCRECT lpRect) noexcept {
-    left = quillane::gdi::WrapAdd(left, lpRect->left);
-    top = quillane::gdi::WrapAdd(top, lpRect->top);
-    right = quillane::gdi::WrapSub(right, lpRect->right);
-    bottom = quillane::gdi::WrapSub(bottom, lpRect->bottom);
+    DeflateRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
   }
   void DeflateRect(int l, int t, int r, int b) noexcept {
-    left = quillane::gdi::WrapAdd(left, l);
-    top = quillane::gdi::WrapAdd(top, t);
-    right = quillane::gdi::WrapSub(right, r);
-    bottom = quillane::gdi::WrapSub(bottom, b);
+    InflateRect(quillane::gdi::WrapNeg(l), quillane::gdi::WrapNeg(t), quillane::gdi::WrapNeg(r),
+                quillane::gdi::WrapNeg(b));
   }
 
   void OffsetRect(int x, int y) noexcept { ::OffsetRect(this, x, y); }

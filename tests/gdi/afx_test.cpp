@@ -291,6 +291,10 @@ TEST(RectTest, ArithmeticWrapsAtTheEndsOfTheRange) {
   EXPECT_EQ(CRect(kMin, kMin + 1, kMin + 4, kMin), box);
   box.InflateRect(1, 1, 1, 1);
   EXPECT_EQ(CRect(kMax, kMin, kMin + 5, kMin + 1), box);
+  box.DeflateRect(kMin, kMin);
+  EXPECT_EQ(CRect(-1, 0, 5, 1), box);
+  box.DeflateRect(CRect(kMin, 1, -1, kMin));
+  EXPECT_EQ(CRect(kMax, 1, 6, kMin + 1), box);
   EXPECT_EQ(CPoint(-1, -1), CRect(kMax, kMax, kMax, kMax).CenterPoint());
 
   EXPECT_EQ(CSize(kMin, 1), CPoint(kMax, kMin) - CPoint(-1, kMax));
