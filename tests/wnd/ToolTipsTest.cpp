@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "afxcmn.h"
-#include "wnd_test_util.h"
+#include "WndTestUtil.h"
 #include "wndinternal.h"
 
 using namespace wndtest;

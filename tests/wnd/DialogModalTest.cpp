@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_dialog_fixture.h"
+#include "DialogFixture.h"
 
 using namespace dlgtest;
 using quillane::wnd::PumpEvents;

@@ -16,9 +16,9 @@
 #include "afxstr.h"
 #include "gdiplatform.h"
 #include "resources.h"
-#include "test_resources_fixture.h"
+#include "ResourcesFixture.h"
 
-// Defined by the source that quillane_rc generates from test_resources_fixture.rc.
+// Defined by the source that quillane_rc generates from ResourcesFixture.rc.
 extern const quillane::wnd::ResourceModule kTestResourceFixture;
 
 using quillane::wnd::DataResource;
@@ -746,7 +746,7 @@ std::string ReadFile(const std::filesystem::path& path)
 TEST_F(ResourceTest, CompiledScriptHoldsItsDialogsAndStrings)
 {
     const HINSTANCE h = Register(kTestResourceFixture);
-    EXPECT_STREQ(kTestResourceFixture.name, "test_resources_fixture");
+    EXPECT_STREQ(kTestResourceFixture.name, "ResourcesFixture");
 
     const DialogResource* d = quillane::wnd::FindDialogResource(h, IDD_FIXTURE);
     ASSERT_NE(d, nullptr);
@@ -802,11 +802,11 @@ TEST_F(ResourceTest, CompiledScriptEmbedsItsFilesByteForByte)
     const DataResource* bmp = quillane::wnd::FindBitmapResource(h, IDB_FIXTURE);
     ASSERT_NE(bmp, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(bmp->data), bmp->size),
-              ReadFile(folder / "test_resources_fixture.bmp"));
+              ReadFile(folder / "ResourcesFixture.bmp"));
     const DataResource* ico = quillane::wnd::FindIconResource(h, IDI_FIXTURE);
     ASSERT_NE(ico, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(ico->data), ico->size),
-              ReadFile(folder / "test_resources_fixture.ico"));
+              ReadFile(folder / "ResourcesFixture.ico"));
 
     const HBITMAP hbm = LoadBitmap(h, MAKEINTRESOURCE(IDB_FIXTURE));
     ASSERT_NE(hbm, nullptr);

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "test_dialog_fixture.h"
+#include "DialogFixture.h"
 
 using namespace dlgtest;
 using quillane::wnd::PumpEvents;

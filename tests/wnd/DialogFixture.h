@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "afxwin.h"
-#include "wnd_test_util.h"
+#include "WndTestUtil.h"
 #include "dlginternal.h"
 #include "wndplatform.h"
 

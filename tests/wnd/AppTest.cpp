@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "test_dialog_fixture.h"
+#include "DialogFixture.h"
 
 using namespace dlgtest;
 using quillane::wnd::PumpEvents;

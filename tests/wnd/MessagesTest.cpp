@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "wnd_test_util.h"
+#include "WndTestUtil.h"
 #include "wndinternal.h"
 
 using namespace wndtest;

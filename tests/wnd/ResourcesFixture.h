@@ -1,4 +1,4 @@
-// test_resources_fixture.h - numbers of the resources in test_resources_fixture.rc.
+// ResourcesFixture.h - numbers of the resources in ResourcesFixture.rc.
 #pragma once
 
 #define IDD_FIXTURE                     1

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QPalette>
 
-#include "wnd_test_util.h"
+#include "WndTestUtil.h"
 #include "wndinternal.h"
 
 using namespace wndtest;

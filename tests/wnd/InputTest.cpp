@@ -8,7 +8,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "wnd_test_util.h"
+#include "WndTestUtil.h"
 #include "wndinternal.h"
 
 using namespace wndtest;
