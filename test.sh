@@ -6,7 +6,7 @@
 # leaves these two extra stages out, for a quick local run.
 # Ends with a line "N passed, N failed" that adds up the three stages: each
 # test counts once per build it runs in, each fuzz target once. Exits non-zero
-# when anything fails.
+# when anything fails, or when a C++ file is not laid out as .clang-format says.
 set -u
 cd "$(dirname "$0")"
 tools/setup.sh || exit 1
@@ -17,6 +17,17 @@ cmake --build "$build" -j"$(nproc)" || { echo "build failed"; echo "0 passed, 1 
 passed=0
 failed=0
 status_all=0  # non-zero when a run failed, whatever it counted
+
+# Style: every C++ file of ours as .clang-format lays it out. A file that is
+# not counts as one failure; `clang-format -i FILE` mends it.
+unformatted=$(git ls-files -z '*.cpp' '*.h' 2>/dev/null |
+  xargs -0 -r clang-format --dry-run --Werror 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u)
+if [ -n "$unformatted" ]; then
+  echo "not formatted (clang-format -i mends them):"
+  printf '  %s\n' $unformatted
+  failed=$((failed + 1))
+  status_all=1
+fi
 # Runs the tests of build folder $1 (with the environment assignments that
 # follow) and adds its counts to passed and failed.
 run_tests() {

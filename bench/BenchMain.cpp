@@ -120,8 +120,8 @@ int main(int argc, char** argv)
                         {"PaintDrag/live+outline/" + k4, "PaintDrag/outline/" + k4, "PaintDrag/under3/" + k4},
                         "Memcpy/" + k4, 4.0);
     reporter.PrintRatio("Refresh / QPainter composing the scene", {"Refresh/" + k4}, "QPainterCompose/" + k4, 1.0);
-    reporter.PrintRatio("region building / one reading pass", {"CreateLayerRegion/1920x1080"},
-                        "ReadPass/1920x1080", 10.0);
+    reporter.PrintRatio("region building / one reading pass", {"CreateLayerRegion/1920x1080"}, "ReadPass/1920x1080",
+                        10.0);
 
     Scene::DestroyAll();
     benchmark::Shutdown();

@@ -132,7 +132,9 @@ Scene& Scene::Of(int w, int h)
     return *scene;
 }
 
-Scene::Scene(int w, int h) : m_w(w), m_h(h)
+Scene::Scene(int w, int h)
+    : m_w(w)
+    , m_h(h)
 {
     m_parent = std::make_unique<CWnd>();
     if (!m_parent->CreateEx(0, nullptr, "Quillane bench", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, w + 40, h + 60),

@@ -333,7 +333,8 @@ bool JoinRunsFromPixels(const PixelAccess& pixels, CRgn& rgn, COLORREF crKey)
         std::memcpy(data.data(), &header, sizeof header);
         if (!runs.empty())
             std::memcpy(data.data() + sizeof header, runs.data(), runs.size() * sizeof(RECT));
-        HRGN hrgn = ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+        HRGN hrgn =
+            ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
         if (hrgn == nullptr)
             return false;
         if (rgn.GetSafeHandle() != nullptr)
@@ -498,8 +499,8 @@ bool DrawLayerInto(CWnd* pWnd, CBitmap* pTarget, CQuillaneLayer* pLayer, bool bF
     PixelAccess layer;
     if (bFromMemory && pOldLayerBitmap != nullptr && pOldTargetBitmap != nullptr && PixelsOf(*pTarget, &target) &&
         PixelsOf(pLayer->m_bitmap, &layer)) {
-        DrawPixels(target, RECT{0, 0, target.width, target.height}, layer, P, size, pLayer->m_bTransparent, crKey,
-                   W, H);
+        DrawPixels(target, RECT{0, 0, target.width, target.height}, layer, P, size, pLayer->m_bTransparent, crKey, W,
+                   H);
     } else if (!pLayer->m_bTransparent) {
         // A client-sized block: what lies beyond the layer's bitmap keeps
         // the target's pixels.
@@ -529,14 +530,13 @@ bool DrawLayerInto(CWnd* pWnd, CBitmap* pTarget, CQuillaneLayer* pLayer, bool bF
 // ---------------------------------------------------------------------------
 
 CQuillaneCtrl::CQuillaneCtrl()
-    : m_bShowToolTips(false),
-      m_bToolTipCreated(false),
-      m_bMoving(false),
-      m_bParentIsDialog(true),
-      m_bAutoBackground(false),
-      m_crBackground(RGB(0, 0, 0))
-{
-}
+    : m_bShowToolTips(false)
+    , m_bToolTipCreated(false)
+    , m_bMoving(false)
+    , m_bParentIsDialog(true)
+    , m_bAutoBackground(false)
+    , m_crBackground(RGB(0, 0, 0))
+{}
 
 CQuillaneCtrl::~CQuillaneCtrl()
 {
@@ -1037,8 +1037,7 @@ void CQuillaneCtrl::OnPaint()
     const int nClip = ::GetClipBox(dc.GetSafeHdc(), &rcBox);
     const HBITMAP hSurface = static_cast<HBITMAP>(::GetCurrentObject(dc.GetSafeHdc(), OBJ_BITMAP));
     bool bFromMemory = (nClip == SIMPLEREGION || nClip == NULLREGION) && hSurface != nullptr &&
-                       quillane::gdi::AccessBitmapPixels(hSurface, &surface) &&
-                       PixelsOf(m_bmpComposite, &composite);
+                       quillane::gdi::AccessBitmapPixels(hSurface, &surface) && PixelsOf(m_bmpComposite, &composite);
     for (int i = 0; bFromMemory && i < m_layers.GetSize(); i++) {
         // Layers that may be drawn: a layer dragged live, and every visible
         // layer (a piece of it may have to be drawn over the dragged one;
@@ -1079,8 +1078,8 @@ void CQuillaneCtrl::OnPaint()
             CRect rcOverlap(0, 0, 0, 0);
             if (GetLayerIntersection(pDragged, pLayer, &rcOverlap) && PixelsOf(pLayer->m_bitmap, &pixels)) {
                 PixelAccess piece = pixels;
-                piece.bits = PixelAt(pixels, rcOverlap.left - pLayer->m_ptPosition.x,
-                                     rcOverlap.top - pLayer->m_ptPosition.y);
+                piece.bits =
+                    PixelAt(pixels, rcOverlap.left - pLayer->m_ptPosition.x, rcOverlap.top - pLayer->m_ptPosition.y);
                 piece.width = rcOverlap.Width();
                 piece.height = rcOverlap.Height();
                 DrawPixels(surface, rcClip, piece, rcOverlap.TopLeft(), rcOverlap.Size(), pLayer->m_bTransparent,
@@ -1109,8 +1108,8 @@ void CQuillaneCtrl::OnPaint()
         // The frame of an outline drag.
         if (pLayer->m_bOutlineDragging) {
             const CSize size = pLayer->m_bitmap.GetBitmapDimension();
-            CQuillaneLayer* pOutline = CreateOutlineLayer(&dc, pLayer->m_ptPosition.x, pLayer->m_ptPosition.y,
-                                                          size.cx, size.cy, pLayer->m_crOutline);
+            CQuillaneLayer* pOutline = CreateOutlineLayer(&dc, pLayer->m_ptPosition.x, pLayer->m_ptPosition.y, size.cx,
+                                                          size.cy, pLayer->m_crOutline);
             if (pOutline != nullptr) {
                 if (PixelsOf(pOutline->m_bitmap, &pixels))
                     DrawPixels(surface, rcClip, pixels, pOutline->m_ptPosition, pOutline->m_bitmap.GetBitmapDimension(),
@@ -1181,8 +1180,8 @@ void CQuillaneCtrl::PaintOverCopy(CDC* pDC, bool bReference)
         // The frame of an outline drag.
         if (pLayer->m_bOutlineDragging) {
             const CSize size = pLayer->m_bitmap.GetBitmapDimension();
-            CQuillaneLayer* pOutline = CreateOutlineLayer(pDC, pLayer->m_ptPosition.x, pLayer->m_ptPosition.y,
-                                                          size.cx, size.cy, pLayer->m_crOutline);
+            CQuillaneLayer* pOutline = CreateOutlineLayer(pDC, pLayer->m_ptPosition.x, pLayer->m_ptPosition.y, size.cx,
+                                                          size.cy, pLayer->m_crOutline);
             if (pOutline != nullptr) {
                 draw(&bmpWork, pOutline);
                 delete pOutline;

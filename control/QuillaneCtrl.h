@@ -114,14 +114,14 @@ protected:
     afx_msg void OnSysColorChange();
     DECLARE_MESSAGE_MAP()
 
-    CBitmap m_bmpComposite;                     // the visible layers over the background
+    CBitmap m_bmpComposite;                                 // the visible layers over the background
     CArray<CQuillaneLayer, const CQuillaneLayer&> m_layers; // the stack, bottom first
-    bool m_bShowToolTips;                       // tooltips wanted
-    bool m_bToolTipCreated;                     // the tooltip has been set up
-    bool m_bMoving;                             // a drag has moved a layer since it began
-    CString m_strToolTipText;                   // text the tooltip now offers
-    CToolTipCtrl m_toolTip;                     // the tooltip
-    bool m_bParentIsDialog;                     // automatic colour: button face, else window
-    bool m_bAutoBackground;                     // the background follows the system colour
-    COLORREF m_crBackground;                    // background colour of the composite
+    bool m_bShowToolTips;                                   // tooltips wanted
+    bool m_bToolTipCreated;                                 // the tooltip has been set up
+    bool m_bMoving;                                         // a drag has moved a layer since it began
+    CString m_strToolTipText;                               // text the tooltip now offers
+    CToolTipCtrl m_toolTip;                                 // the tooltip
+    bool m_bParentIsDialog;                                 // automatic colour: button face, else window
+    bool m_bAutoBackground;                                 // the background follows the system colour
+    COLORREF m_crBackground;                                // background colour of the composite
 };

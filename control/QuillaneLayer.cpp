@@ -5,22 +5,23 @@
 #include <new>
 
 CQuillaneLayer::CQuillaneLayer()
-    : m_nID(0),
-      m_nZOrder(0),
-      m_bVisible(false),
-      m_bHasRegion(false),
-      m_bMovable(false),
-      m_bDragging(false),
-      m_bDragOnTop(true),
-      m_ptDragLast{0, 0},
-      m_bTransparent(false),
-      // Magenta until the owner chooses a key colour or a key pixel.
-      m_crTransparent(RGB(255, 0, 255)),
-      m_ptTransparent{-1, -1},
-      m_ptPosition{0, 0},
-      m_bOutlineDrag(false),
-      m_bOutlineDragging(false),
-      m_crOutline(RGB(255, 0, 0))
+    : m_nID(0)
+    , m_nZOrder(0)
+    , m_bVisible(false)
+    , m_bHasRegion(false)
+    , m_bMovable(false)
+    , m_bDragging(false)
+    , m_bDragOnTop(true)
+    , m_ptDragLast{0, 0}
+    , m_bTransparent(false)
+    ,
+    // Magenta until the owner chooses a key colour or a key pixel.
+    m_crTransparent(RGB(255, 0, 255))
+    , m_ptTransparent{-1, -1}
+    , m_ptPosition{0, 0}
+    , m_bOutlineDrag(false)
+    , m_bOutlineDragging(false)
+    , m_crOutline(RGB(255, 0, 0))
 {
     m_strToolTip.Empty();
 }
@@ -70,8 +71,8 @@ void CQuillaneLayer::Copy(const CQuillaneLayer& layer)
     // A copy that fails for want of memory keeps the bitmap we had. A source
     // without any bitmap leaves us without one too: otherwise a record moved
     // down the stack over another would go on showing that other's picture.
-    if (!CopyBitmap(layer.m_bitmap, m_bitmap) && layer.m_bitmap.GetSafeHandle() == nullptr
-        && m_bitmap.GetSafeHandle() != nullptr)
+    if (!CopyBitmap(layer.m_bitmap, m_bitmap) && layer.m_bitmap.GetSafeHandle() == nullptr &&
+        m_bitmap.GetSafeHandle() != nullptr)
         m_bitmap.DeleteObject();
 
     // The region travels only with the flag that says it is the hit region.

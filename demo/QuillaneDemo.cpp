@@ -8,9 +8,9 @@ BEGIN_MESSAGE_MAP(CQuillaneDemoApp, CWinApp)
 END_MESSAGE_MAP()
 
 // A null name lets the framework name the application.
-CQuillaneDemoApp::CQuillaneDemoApp() : CWinApp(nullptr)
-{
-}
+CQuillaneDemoApp::CQuillaneDemoApp()
+    : CWinApp(nullptr)
+{}
 
 BOOL CQuillaneDemoApp::InitInstance()
 {

@@ -7,9 +7,9 @@
 // ===========================================================================
 // CAboutDlg
 // ===========================================================================
-CAboutDlg::CAboutDlg() : CDialog(CAboutDlg::IDD)
-{
-}
+CAboutDlg::CAboutDlg()
+    : CDialog(CAboutDlg::IDD)
+{}
 
 void CAboutDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -62,7 +62,8 @@ const PictureLayer kPictureLayers[] = {
 
 } // namespace
 
-CQuillaneDemoDlg::CQuillaneDemoDlg(CWnd* pParent) : CDialog(CQuillaneDemoDlg::IDD, pParent)
+CQuillaneDemoDlg::CQuillaneDemoDlg(CWnd* pParent)
+    : CDialog(CQuillaneDemoDlg::IDD, pParent)
 {
     m_hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
 }

@@ -13,7 +13,10 @@ class CAboutDlg : public CDialog
 public:
     CAboutDlg();
 
-    enum { IDD = IDD_ABOUTBOX };
+    enum
+    {
+        IDD = IDD_ABOUTBOX
+    };
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -30,7 +33,10 @@ class CQuillaneDemoDlg : public CDialog
 public:
     explicit CQuillaneDemoDlg(CWnd* pParent = nullptr);
 
-    enum { IDD = IDD_QUILLANEDEMO_DIALOG };
+    enum
+    {
+        IDD = IDD_QUILLANEDEMO_DIALOG
+    };
 
     CQuillaneCtrl m_ctrlQuillane; // the layers; dialog control IDC_QUILLANE
     CComboBox m_cboLayer1;        // slot 1: the background photographs

@@ -1,5 +1,5 @@
 // StdAfx.h - the framework headers every source of the demo uses.
 #pragma once
 
-#include "afxwin.h"   // windows, dialogs, standard controls, the application
-#include "afxcmn.h"   // the tooltip control
+#include "afxwin.h" // windows, dialogs, standard controls, the application
+#include "afxcmn.h" // the tooltip control

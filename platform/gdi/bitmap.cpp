@@ -11,276 +11,334 @@ using namespace quillane::gdi::detail;
 
 namespace {
 
-HBITMAP RegisterBitmap(std::unique_ptr<Bitmap> bm) {
-  if (!bm) return nullptr;
-  return static_cast<HBITMAP>(Register(std::move(bm)));
+HBITMAP RegisterBitmap(std::unique_ptr<Bitmap> bm)
+{
+    if (!bm)
+        return nullptr;
+    return static_cast<HBITMAP>(Register(std::move(bm)));
 }
 
 // Bytes per row of a DIB: bits rounded up to whole 32-bit words.
-std::uint64_t DibStride(std::uint64_t width, unsigned bpp) { return ((width * bpp + 31) / 32) * 4; }
+std::uint64_t DibStride(std::uint64_t width, unsigned bpp)
+{
+    return ((width * bpp + 31) / 32) * 4;
+}
 
 // Decodes one DIB row of `width` pixels into 0x00RRGGBB. Indices beyond the
 // colour table read black.
-void DecodeDibRow(const std::uint8_t* row, int width, unsigned bpp, const RGBQUAD* table,
-                  std::size_t tableSize, std::uint32_t* out) {
-  auto fromTable = [&](unsigned idx) -> std::uint32_t {
-    if (idx >= tableSize) return 0;
-    const RGBQUAD& q = table[idx];
-    return (std::uint32_t{q.rgbRed} << 16) | (std::uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
-  };
-  switch (bpp) {
+void DecodeDibRow(const std::uint8_t* row, int width, unsigned bpp, const RGBQUAD* table, std::size_t tableSize,
+                  std::uint32_t* out)
+{
+    auto fromTable = [&](unsigned idx) -> std::uint32_t {
+        if (idx >= tableSize)
+            return 0;
+        const RGBQUAD& q = table[idx];
+        return (std::uint32_t{q.rgbRed} << 16) | (std::uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
+    };
+    switch (bpp) {
     case 32:
-      for (int x = 0; x < width; ++x) {
-        const std::uint8_t* p = row + 4 * x;
-        out[x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-      }
-      break;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = row + 4 * x;
+            out[x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+        }
+        break;
     case 24:
-      for (int x = 0; x < width; ++x) {
-        const std::uint8_t* p = row + 3 * x;
-        out[x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-      }
-      break;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = row + 3 * x;
+            out[x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+        }
+        break;
     case 8:
-      for (int x = 0; x < width; ++x) out[x] = fromTable(row[x]);
-      break;
+        for (int x = 0; x < width; ++x)
+            out[x] = fromTable(row[x]);
+        break;
     case 4:
-      for (int x = 0; x < width; ++x) out[x] = fromTable((row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F);
-      break;
+        for (int x = 0; x < width; ++x)
+            out[x] = fromTable((row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F);
+        break;
     case 1:
-      for (int x = 0; x < width; ++x) out[x] = fromTable((row[x / 8] >> (7 - (x & 7))) & 1);
-      break;
+        for (int x = 0; x < width; ++x)
+            out[x] = fromTable((row[x / 8] >> (7 - (x & 7))) & 1);
+        break;
     default:
-      std::fill_n(out, width, 0u);
-  }
+        std::fill_n(out, width, 0u);
+    }
 }
 
 // Writes a decoded row into bitmap row y.
-void StoreRow(Bitmap& bm, int y, const std::uint32_t* pixels) {
-  const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
-  if (bm.IsMono()) {
-    for (int x = 0; x < bm.width; ++x) bm.mono[off + x] = ColourToMono(PixelToColour(pixels[x]));
-  } else {
-    std::memcpy(bm.colour.data() + off, pixels, static_cast<std::size_t>(bm.width) * 4);
-  }
+void StoreRow(Bitmap& bm, int y, const std::uint32_t* pixels)
+{
+    const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
+    if (bm.IsMono()) {
+        for (int x = 0; x < bm.width; ++x)
+            bm.mono[off + x] = ColourToMono(PixelToColour(pixels[x]));
+    } else {
+        std::memcpy(bm.colour.data() + off, pixels, static_cast<std::size_t>(bm.width) * 4);
+    }
 }
 
 // Encodes bitmap row y as a 24- or 32-bit DIB row (padding bytes zeroed).
-void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* __restrict out,
-                  std::size_t stride) {
-  const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
-  const std::size_t w = static_cast<std::size_t>(bm.width);
-  std::size_t used;
-  if (bm.IsMono()) {
-    const std::uint8_t* in = bm.mono.data() + off;
-    const std::size_t step = bpp / 8;
-    for (std::size_t x = 0; x < w; ++x) {
-      std::uint8_t* q = out + step * x;
-      q[0] = q[1] = q[2] = in[x];
-      if (step == 4) q[3] = 0;
+void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* __restrict out, std::size_t stride)
+{
+    const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
+    const std::size_t w = static_cast<std::size_t>(bm.width);
+    std::size_t used;
+    if (bm.IsMono()) {
+        const std::uint8_t* in = bm.mono.data() + off;
+        const std::size_t step = bpp / 8;
+        for (std::size_t x = 0; x < w; ++x) {
+            std::uint8_t* q = out + step * x;
+            q[0] = q[1] = q[2] = in[x];
+            if (step == 4)
+                q[3] = 0;
+        }
+        used = step * w;
+    } else if (bpp == 32) {
+        // 0x00RRGGBB in memory is already B, G, R, 0.
+        std::memcpy(out, bm.colour.data() + off, 4 * w);
+        used = 4 * w;
+    } else {
+        const std::uint32_t* __restrict in = bm.colour.data() + off;
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::uint32_t p = in[x];
+            out[3 * x] = static_cast<std::uint8_t>(p);
+            out[3 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+            out[3 * x + 2] = static_cast<std::uint8_t>(p >> 16);
+        }
+        used = 3 * w;
     }
-    used = step * w;
-  } else if (bpp == 32) {
-    // 0x00RRGGBB in memory is already B, G, R, 0.
-    std::memcpy(out, bm.colour.data() + off, 4 * w);
-    used = 4 * w;
-  } else {
-    const std::uint32_t* __restrict in = bm.colour.data() + off;
-    for (std::size_t x = 0; x < w; ++x) {
-      const std::uint32_t p = in[x];
-      out[3 * x] = static_cast<std::uint8_t>(p);
-      out[3 * x + 1] = static_cast<std::uint8_t>(p >> 8);
-      out[3 * x + 2] = static_cast<std::uint8_t>(p >> 16);
-    }
-    used = 3 * w;
-  }
-  if (stride > used) std::memset(out + used, 0, stride - used);
+    if (stride > used)
+        std::memset(out + used, 0, stride - used);
 }
 
-bool HeaderSizeOk(DWORD biSize) { return biSize >= sizeof(BITMAPINFOHEADER) && biSize <= 124; }
+bool HeaderSizeOk(DWORD biSize)
+{
+    return biSize >= sizeof(BITMAPINFOHEADER) && biSize <= 124;
+}
 
 // Which bitmap row DIB row r is.
-int BitmapRowOf(const Bitmap& bm, LONG biHeight, std::uint64_t r) {
-  return biHeight > 0 ? bm.height - 1 - static_cast<int>(r) : static_cast<int>(r);
+int BitmapRowOf(const Bitmap& bm, LONG biHeight, std::uint64_t r)
+{
+    return biHeight > 0 ? bm.height - 1 - static_cast<int>(r) : static_cast<int>(r);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Creation
 // ---------------------------------------------------------------------------
-HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
-  const std::uint64_t bits = std::uint64_t{nPlanes} * nBitCount;
-  if (!BitmapSizeAllowed(nWidth, nHeight)) return nullptr;
-  if (bits != 1 && bits != 24 && bits != 32) return nullptr;
-  auto bm = MakeBitmap(nWidth, nHeight, bits == 1 ? 1 : 32);
-  if (!bm) return nullptr;
-  if (lpBits) {
-    // Device-dependent rows: top first, each padded to an even byte count.
-    const auto* src = static_cast<const std::uint8_t*>(lpBits);
-    const std::size_t w = static_cast<std::size_t>(nWidth);
-    const std::size_t rowBytes = ((w * bits + 15) / 16) * 2;
-    for (int y = 0; y < nHeight; ++y) {
-      const std::uint8_t* row = src + rowBytes * static_cast<std::size_t>(y);
-      const std::size_t off = static_cast<std::size_t>(y) * w;
-      if (bits == 1) {
-        for (std::size_t x = 0; x < w; ++x) bm->mono[off + x] = ((row[x / 8] >> (7 - (x & 7))) & 1) ? kMonoOne : 0;
-      } else {
-        const std::size_t step = bits / 8;
-        for (std::size_t x = 0; x < w; ++x) {
-          const std::uint8_t* p = row + step * x;
-          bm->colour[off + x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits)
+{
+    const std::uint64_t bits = std::uint64_t{nPlanes} * nBitCount;
+    if (!BitmapSizeAllowed(nWidth, nHeight))
+        return nullptr;
+    if (bits != 1 && bits != 24 && bits != 32)
+        return nullptr;
+    auto bm = MakeBitmap(nWidth, nHeight, bits == 1 ? 1 : 32);
+    if (!bm)
+        return nullptr;
+    if (lpBits) {
+        // Device-dependent rows: top first, each padded to an even byte count.
+        const auto* src = static_cast<const std::uint8_t*>(lpBits);
+        const std::size_t w = static_cast<std::size_t>(nWidth);
+        const std::size_t rowBytes = ((w * bits + 15) / 16) * 2;
+        for (int y = 0; y < nHeight; ++y) {
+            const std::uint8_t* row = src + rowBytes * static_cast<std::size_t>(y);
+            const std::size_t off = static_cast<std::size_t>(y) * w;
+            if (bits == 1) {
+                for (std::size_t x = 0; x < w; ++x)
+                    bm->mono[off + x] = ((row[x / 8] >> (7 - (x & 7))) & 1) ? kMonoOne : 0;
+            } else {
+                const std::size_t step = bits / 8;
+                for (std::size_t x = 0; x < w; ++x) {
+                    const std::uint8_t* p = row + step * x;
+                    bm->colour[off + x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+                }
+            }
         }
-      }
     }
-  }
-  return RegisterBitmap(std::move(bm));
+    return RegisterBitmap(std::move(bm));
 }
 
-HBITMAP CreateBitmapIndirect(const BITMAP* pbm) {
-  if (!pbm) return nullptr;
-  return CreateBitmap(pbm->bmWidth, pbm->bmHeight, pbm->bmPlanes, pbm->bmBitsPixel, pbm->bmBits);
+HBITMAP CreateBitmapIndirect(const BITMAP* pbm)
+{
+    if (!pbm)
+        return nullptr;
+    return CreateBitmap(pbm->bmWidth, pbm->bmHeight, pbm->bmPlanes, pbm->bmBitsPixel, pbm->bmBits);
 }
 
 namespace {
 
-HBITMAP MakeCompatibleBitmap(HDC hdc, int cx, int cy, bool bCleared) {
-  DC* dc = LookupDC(hdc);
-  if (!dc || !BitmapSizeAllowed(cx, cy)) return nullptr;
-  int bpp = 32;
-  if (dc->type == DCType::Memory) {
-    const Bitmap* held = HeldBitmap(*dc);
-    if (held && held->IsMono()) bpp = 1;
-  }
-  return RegisterBitmap(MakeBitmap(cx, cy, bpp, bCleared));
+HBITMAP MakeCompatibleBitmap(HDC hdc, int cx, int cy, bool bCleared)
+{
+    DC* dc = LookupDC(hdc);
+    if (!dc || !BitmapSizeAllowed(cx, cy))
+        return nullptr;
+    int bpp = 32;
+    if (dc->type == DCType::Memory) {
+        const Bitmap* held = HeldBitmap(*dc);
+        if (held && held->IsMono())
+            bpp = 1;
+    }
+    return RegisterBitmap(MakeBitmap(cx, cy, bpp, bCleared));
 }
 
-}  // namespace
+} // namespace
 
-HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
-  return MakeCompatibleBitmap(hdc, cx, cy, true);
+HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy)
+{
+    return MakeCompatibleBitmap(hdc, cx, cy, true);
 }
 
-BOOL SetBitmapDimensionEx(HBITMAP hbm, int w, int h, LPSIZE lpsz) {
-  Bitmap* bm = LookupBitmap(hbm);
-  if (!bm) return FALSE;
-  if (lpsz) *lpsz = bm->dimension;
-  bm->dimension = SIZE{w, h};
-  return TRUE;
+BOOL SetBitmapDimensionEx(HBITMAP hbm, int w, int h, LPSIZE lpsz)
+{
+    Bitmap* bm = LookupBitmap(hbm);
+    if (!bm)
+        return FALSE;
+    if (lpsz)
+        *lpsz = bm->dimension;
+    bm->dimension = SIZE{w, h};
+    return TRUE;
 }
 
-BOOL GetBitmapDimensionEx(HBITMAP hbit, LPSIZE lpsize) {
-  Bitmap* bm = LookupBitmap(hbit);
-  if (!bm || !lpsize) return FALSE;
-  *lpsize = bm->dimension;
-  return TRUE;
+BOOL GetBitmapDimensionEx(HBITMAP hbit, LPSIZE lpsize)
+{
+    Bitmap* bm = LookupBitmap(hbit);
+    if (!bm || !lpsize)
+        return FALSE;
+    *lpsize = bm->dimension;
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------
 // Pixels
 // ---------------------------------------------------------------------------
-COLORREF GetPixel(HDC hdc, int x, int y) {
-  DC* dc = LookupDC(hdc);
-  if (!dc) return CLR_INVALID;
-  const Bitmap* bm = HeldBitmap(*dc);
-  if (!bm || x < 0 || y < 0 || x >= bm->width || y >= bm->height) return CLR_INVALID;
-  if (dc->clip && !dc->clip->Contains(x, y)) return CLR_INVALID;
-  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm->width) +
-                        static_cast<std::size_t>(x);
-  if (bm->IsMono()) return bm->mono[i] ? RGB(255, 255, 255) : RGB(0, 0, 0);
-  return PixelToColour(bm->colour[i]);
+COLORREF GetPixel(HDC hdc, int x, int y)
+{
+    DC* dc = LookupDC(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    const Bitmap* bm = HeldBitmap(*dc);
+    if (!bm || x < 0 || y < 0 || x >= bm->width || y >= bm->height)
+        return CLR_INVALID;
+    if (dc->clip && !dc->clip->Contains(x, y))
+        return CLR_INVALID;
+    const std::size_t i =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(bm->width) + static_cast<std::size_t>(x);
+    if (bm->IsMono())
+        return bm->mono[i] ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    return PixelToColour(bm->colour[i]);
 }
 
-COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-  DC* dc = LookupDC(hdc);
-  if (!dc) return CLR_INVALID;
-  Bitmap* bm = HeldBitmap(*dc);
-  if (!bm || x < 0 || y < 0 || x >= bm->width || y >= bm->height) return CLR_INVALID;
-  if (dc->clip && !dc->clip->Contains(x, y)) return CLR_INVALID;
-  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm->width) +
-                        static_cast<std::size_t>(x);
-  if (bm->IsMono()) {
-    bm->mono[i] = ColourToMono(color);
-    return bm->mono[i] ? RGB(255, 255, 255) : RGB(0, 0, 0);
-  }
-  bm->colour[i] = ColourToPixel(color);
-  return color & kColourMask;
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
+{
+    DC* dc = LookupDC(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    Bitmap* bm = HeldBitmap(*dc);
+    if (!bm || x < 0 || y < 0 || x >= bm->width || y >= bm->height)
+        return CLR_INVALID;
+    if (dc->clip && !dc->clip->Contains(x, y))
+        return CLR_INVALID;
+    const std::size_t i =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(bm->width) + static_cast<std::size_t>(x);
+    if (bm->IsMono()) {
+        bm->mono[i] = ColourToMono(color);
+        return bm->mono[i] ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    }
+    bm->colour[i] = ColourToPixel(color);
+    return color & kColourMask;
 }
 
 // ---------------------------------------------------------------------------
 // Device-independent bits
 // ---------------------------------------------------------------------------
-int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
-              UINT usage) {
-  if (!LookupDC(hdc) || !lpbmi || usage != DIB_RGB_COLORS) return 0;
-  Bitmap* bm = LookupBitmap(hbm);
-  if (!bm) return 0;
-  BITMAPINFOHEADER& h = lpbmi->bmiHeader;
-  if (!HeaderSizeOk(h.biSize)) return 0;
-  if (!lpvBits) {
-    // A query: describe the bitmap (in the asked depth when one is given).
-    const unsigned bpp = h.biBitCount ? h.biBitCount : static_cast<unsigned>(bm->bpp);
-    if (bpp != 1 && bpp != 24 && bpp != 32) return 0;
-    h.biWidth = bm->width;
-    h.biHeight = bm->height;
-    h.biPlanes = 1;
-    h.biBitCount = static_cast<WORD>(bpp);
-    h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(DibStride(static_cast<std::uint64_t>(bm->width), bpp) *
-                                       static_cast<std::uint64_t>(bm->height));
-    h.biClrUsed = 0;
-    h.biClrImportant = 0;
-    return bm->height > 0 ? bm->height : 1;
-  }
-  if (h.biPlanes != 1 || h.biCompression != BI_RGB) return 0;
-  if (h.biBitCount != 24 && h.biBitCount != 32) return 0;
-  if (h.biWidth <= 0 || h.biWidth != bm->width || h.biHeight == 0 ||
-      std::int64_t{h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight} != bm->height)
-    return 0;
-  if (start >= static_cast<UINT>(bm->height)) return 0;
-  const std::uint64_t lines = std::min<std::uint64_t>(cLines, static_cast<std::uint64_t>(bm->height) - start);
-  const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(bm->width), h.biBitCount);
-  if (h.biSizeImage != 0 && h.biSizeImage < lines * stride) return 0;  // the buffer is said to be smaller
-  auto* out = static_cast<std::uint8_t*>(lpvBits);
-  for (std::uint64_t k = 0; k < lines; ++k)
-    EncodeDibRow(*bm, BitmapRowOf(*bm, h.biHeight, start + k), h.biBitCount, out + k * stride, stride);
-  return static_cast<int>(lines);
+int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi, UINT usage)
+{
+    if (!LookupDC(hdc) || !lpbmi || usage != DIB_RGB_COLORS)
+        return 0;
+    Bitmap* bm = LookupBitmap(hbm);
+    if (!bm)
+        return 0;
+    BITMAPINFOHEADER& h = lpbmi->bmiHeader;
+    if (!HeaderSizeOk(h.biSize))
+        return 0;
+    if (!lpvBits) {
+        // A query: describe the bitmap (in the asked depth when one is given).
+        const unsigned bpp = h.biBitCount ? h.biBitCount : static_cast<unsigned>(bm->bpp);
+        if (bpp != 1 && bpp != 24 && bpp != 32)
+            return 0;
+        h.biWidth = bm->width;
+        h.biHeight = bm->height;
+        h.biPlanes = 1;
+        h.biBitCount = static_cast<WORD>(bpp);
+        h.biCompression = BI_RGB;
+        h.biSizeImage = static_cast<DWORD>(DibStride(static_cast<std::uint64_t>(bm->width), bpp) *
+                                           static_cast<std::uint64_t>(bm->height));
+        h.biClrUsed = 0;
+        h.biClrImportant = 0;
+        return bm->height > 0 ? bm->height : 1;
+    }
+    if (h.biPlanes != 1 || h.biCompression != BI_RGB)
+        return 0;
+    if (h.biBitCount != 24 && h.biBitCount != 32)
+        return 0;
+    if (h.biWidth <= 0 || h.biWidth != bm->width || h.biHeight == 0 ||
+        std::int64_t{h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight} != bm->height)
+        return 0;
+    if (start >= static_cast<UINT>(bm->height))
+        return 0;
+    const std::uint64_t lines = std::min<std::uint64_t>(cLines, static_cast<std::uint64_t>(bm->height) - start);
+    const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(bm->width), h.biBitCount);
+    if (h.biSizeImage != 0 && h.biSizeImage < lines * stride)
+        return 0; // the buffer is said to be smaller
+    auto* out = static_cast<std::uint8_t*>(lpvBits);
+    for (std::uint64_t k = 0; k < lines; ++k)
+        EncodeDibRow(*bm, BitmapRowOf(*bm, h.biHeight, start + k), h.biBitCount, out + k * stride, stride);
+    return static_cast<int>(lines);
 }
 
-int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
-              const BITMAPINFO* lpbmi, UINT ColorUse) {
-  if (!LookupDC(hdc) || !lpbmi || !lpBits || ColorUse != DIB_RGB_COLORS) return 0;
-  Bitmap* bm = LookupBitmap(hbm);
-  if (!bm) return 0;
-  const BITMAPINFOHEADER& h = lpbmi->bmiHeader;
-  if (!HeaderSizeOk(h.biSize) || h.biPlanes != 1 || h.biCompression != BI_RGB) return 0;
-  const unsigned bpp = h.biBitCount;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return 0;
-  if (h.biWidth <= 0 || h.biWidth != bm->width || h.biHeight == 0 ||
-      std::int64_t{h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight} != bm->height)
-    return 0;
-  if (start >= static_cast<UINT>(bm->height)) return 0;
-  std::size_t tableSize = 0;
-  if (bpp <= 8) {
-    tableSize = h.biClrUsed ? h.biClrUsed : (std::size_t{1} << bpp);
-    if (tableSize > (std::size_t{1} << bpp)) return 0;
-  }
-  // The colour table follows the header, whatever its size.
-  const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(lpbmi) + h.biSize);
-  const std::uint64_t lines = std::min<std::uint64_t>(cLines, static_cast<std::uint64_t>(bm->height) - start);
-  const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(bm->width), bpp);
-  if (h.biSizeImage != 0 && h.biSizeImage < lines * stride) return 0;
-  try {
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(bm->width));
-    const auto* in = static_cast<const std::uint8_t*>(lpBits);
-    for (std::uint64_t k = 0; k < lines; ++k) {
-      DecodeDibRow(in + k * stride, bm->width, bpp, table, tableSize, row.data());
-      StoreRow(*bm, BitmapRowOf(*bm, h.biHeight, start + k), row.data());
+int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits, const BITMAPINFO* lpbmi, UINT ColorUse)
+{
+    if (!LookupDC(hdc) || !lpbmi || !lpBits || ColorUse != DIB_RGB_COLORS)
+        return 0;
+    Bitmap* bm = LookupBitmap(hbm);
+    if (!bm)
+        return 0;
+    const BITMAPINFOHEADER& h = lpbmi->bmiHeader;
+    if (!HeaderSizeOk(h.biSize) || h.biPlanes != 1 || h.biCompression != BI_RGB)
+        return 0;
+    const unsigned bpp = h.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+        return 0;
+    if (h.biWidth <= 0 || h.biWidth != bm->width || h.biHeight == 0 ||
+        std::int64_t{h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight} != bm->height)
+        return 0;
+    if (start >= static_cast<UINT>(bm->height))
+        return 0;
+    std::size_t tableSize = 0;
+    if (bpp <= 8) {
+        tableSize = h.biClrUsed ? h.biClrUsed : (std::size_t{1} << bpp);
+        if (tableSize > (std::size_t{1} << bpp))
+            return 0;
     }
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  return static_cast<int>(lines);
+    // The colour table follows the header, whatever its size.
+    const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(lpbmi) + h.biSize);
+    const std::uint64_t lines = std::min<std::uint64_t>(cLines, static_cast<std::uint64_t>(bm->height) - start);
+    const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(bm->width), bpp);
+    if (h.biSizeImage != 0 && h.biSizeImage < lines * stride)
+        return 0;
+    try {
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(bm->width));
+        const auto* in = static_cast<const std::uint8_t*>(lpBits);
+        for (std::uint64_t k = 0; k < lines; ++k) {
+            DecodeDibRow(in + k * stride, bm->width, bpp, table, tableSize, row.data());
+            StoreRow(*bm, BitmapRowOf(*bm, h.biHeight, start + k), row.data());
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return static_cast<int>(lines);
 }
 
 // ---------------------------------------------------------------------------
@@ -288,97 +346,114 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
 // ---------------------------------------------------------------------------
 namespace quillane::gdi {
 
-HBITMAP CreateCompatibleBitmapToOverwrite(HDC hdc, int cx, int cy) {
-  return MakeCompatibleBitmap(hdc, cx, cy, false);
+HBITMAP CreateCompatibleBitmapToOverwrite(HDC hdc, int cx, int cy)
+{
+    return MakeCompatibleBitmap(hdc, cx, cy, false);
 }
 
-bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access) {
-  Bitmap* bm = LookupBitmap(hbm);
-  if (!bm || !access || bm->IsMono() || bm->stock) return false;
-  access->bits = bm->colour.data();
-  access->width = bm->width;
-  access->height = bm->height;
-  access->stride = bm->width;
-  access->bitsPerPixel = 32;
-  return true;
+bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access)
+{
+    Bitmap* bm = LookupBitmap(hbm);
+    if (!bm || !access || bm->IsMono() || bm->stock)
+        return false;
+    access->bits = bm->colour.data();
+    access->width = bm->width;
+    access->height = bm->height;
+    access->stride = bm->width;
+    access->bitsPerPixel = 32;
+    return true;
 }
 
-HBITMAP CreateBitmapFromBmpFile(const void* data, std::size_t size) {
-  if (!data) return nullptr;
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  const std::uint64_t total = size;
-  if (total < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return nullptr;
-  BITMAPFILEHEADER fh;
-  std::memcpy(&fh, bytes, sizeof fh);
-  if (fh.bfType != 0x4D42) return nullptr;  // "BM"
-  BITMAPINFOHEADER ih;
-  std::memcpy(&ih, bytes + sizeof fh, sizeof ih);
-  const std::uint64_t headerEnd = sizeof(BITMAPFILEHEADER) + std::uint64_t{ih.biSize};
-  if (ih.biSize < sizeof(BITMAPINFOHEADER) || headerEnd > total) return nullptr;
-  if (ih.biPlanes != 1 || ih.biCompression != BI_RGB) return nullptr;
-  const unsigned bpp = ih.biBitCount;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return nullptr;
-  const std::int64_t w = ih.biWidth;
-  const std::int64_t h = ih.biHeight < 0 ? -std::int64_t{ih.biHeight} : std::int64_t{ih.biHeight};
-  if (w <= 0 || h <= 0 || !BitmapSizeAllowed(w, h)) return nullptr;
+HBITMAP CreateBitmapFromBmpFile(const void* data, std::size_t size)
+{
+    if (!data)
+        return nullptr;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const std::uint64_t total = size;
+    if (total < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))
+        return nullptr;
+    BITMAPFILEHEADER fh;
+    std::memcpy(&fh, bytes, sizeof fh);
+    if (fh.bfType != 0x4D42)
+        return nullptr; // "BM"
+    BITMAPINFOHEADER ih;
+    std::memcpy(&ih, bytes + sizeof fh, sizeof ih);
+    const std::uint64_t headerEnd = sizeof(BITMAPFILEHEADER) + std::uint64_t{ih.biSize};
+    if (ih.biSize < sizeof(BITMAPINFOHEADER) || headerEnd > total)
+        return nullptr;
+    if (ih.biPlanes != 1 || ih.biCompression != BI_RGB)
+        return nullptr;
+    const unsigned bpp = ih.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+        return nullptr;
+    const std::int64_t w = ih.biWidth;
+    const std::int64_t h = ih.biHeight < 0 ? -std::int64_t{ih.biHeight} : std::int64_t{ih.biHeight};
+    if (w <= 0 || h <= 0 || !BitmapSizeAllowed(w, h))
+        return nullptr;
 
-  std::size_t tableSize = 0;
-  if (bpp <= 8) {
-    tableSize = ih.biClrUsed ? ih.biClrUsed : (std::size_t{1} << bpp);
-    if (tableSize > (std::size_t{1} << bpp)) return nullptr;
-    if (headerEnd + 4 * std::uint64_t{tableSize} > total) return nullptr;
-  }
-  const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(w), bpp);
-  const std::uint64_t need = stride * static_cast<std::uint64_t>(h);
-  if (fh.bfOffBits < headerEnd || fh.bfOffBits > total || need > total - fh.bfOffBits)
-    return nullptr;
+    std::size_t tableSize = 0;
+    if (bpp <= 8) {
+        tableSize = ih.biClrUsed ? ih.biClrUsed : (std::size_t{1} << bpp);
+        if (tableSize > (std::size_t{1} << bpp))
+            return nullptr;
+        if (headerEnd + 4 * std::uint64_t{tableSize} > total)
+            return nullptr;
+    }
+    const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(w), bpp);
+    const std::uint64_t need = stride * static_cast<std::uint64_t>(h);
+    if (fh.bfOffBits < headerEnd || fh.bfOffBits > total || need > total - fh.bfOffBits)
+        return nullptr;
 
-  auto bm = MakeBitmap(static_cast<int>(w), static_cast<int>(h), 32);
-  if (!bm) return nullptr;
-  // The colour table is copied out so that no unaligned RGBQUAD is read.
-  std::vector<RGBQUAD> table(tableSize);
-  if (tableSize) std::memcpy(table.data(), bytes + headerEnd, 4 * tableSize);
-  const std::uint8_t* pixels = bytes + fh.bfOffBits;
-  for (std::int64_t r = 0; r < h; ++r) {
-    const int y = ih.biHeight > 0 ? static_cast<int>(h - 1 - r) : static_cast<int>(r);
-    DecodeDibRow(pixels + static_cast<std::uint64_t>(r) * stride, static_cast<int>(w), bpp,
-                 table.data(), tableSize,
-                 bm->colour.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
-  }
-  return RegisterBitmap(std::move(bm));
+    auto bm = MakeBitmap(static_cast<int>(w), static_cast<int>(h), 32);
+    if (!bm)
+        return nullptr;
+    // The colour table is copied out so that no unaligned RGBQUAD is read.
+    std::vector<RGBQUAD> table(tableSize);
+    if (tableSize)
+        std::memcpy(table.data(), bytes + headerEnd, 4 * tableSize);
+    const std::uint8_t* pixels = bytes + fh.bfOffBits;
+    for (std::int64_t r = 0; r < h; ++r) {
+        const int y = ih.biHeight > 0 ? static_cast<int>(h - 1 - r) : static_cast<int>(r);
+        DecodeDibRow(pixels + static_cast<std::uint64_t>(r) * stride, static_cast<int>(w), bpp, table.data(), tableSize,
+                     bm->colour.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
+    }
+    return RegisterBitmap(std::move(bm));
 }
 
-bool WriteBmpFile(HBITMAP hbm, std::vector<std::uint8_t>* out) {
-  Bitmap* bm = LookupBitmap(hbm);
-  if (!bm || !out || bm->width <= 0 || bm->height <= 0) return false;
-  const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(bm->width), 24);
-  const std::uint64_t image = stride * static_cast<std::uint64_t>(bm->height);
-  const std::uint64_t offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-  if (offset + image > std::numeric_limits<DWORD>::max()) return false;
-  try {
-    out->assign(static_cast<std::size_t>(offset + image), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  BITMAPFILEHEADER fh{};
-  fh.bfType = 0x4D42;
-  fh.bfSize = static_cast<DWORD>(offset + image);
-  fh.bfOffBits = static_cast<DWORD>(offset);
-  BITMAPINFOHEADER ih{};
-  ih.biSize = sizeof ih;
-  ih.biWidth = bm->width;
-  ih.biHeight = bm->height;
-  ih.biPlanes = 1;
-  ih.biBitCount = 24;
-  ih.biCompression = BI_RGB;
-  ih.biSizeImage = static_cast<DWORD>(image);
-  std::memcpy(out->data(), &fh, sizeof fh);
-  std::memcpy(out->data() + sizeof fh, &ih, sizeof ih);
-  std::uint8_t* pixels = out->data() + offset;
-  for (int r = 0; r < bm->height; ++r)
-    EncodeDibRow(*bm, bm->height - 1 - r, 24, pixels + static_cast<std::uint64_t>(r) * stride,
-                 static_cast<std::size_t>(stride));
-  return true;
+bool WriteBmpFile(HBITMAP hbm, std::vector<std::uint8_t>* out)
+{
+    Bitmap* bm = LookupBitmap(hbm);
+    if (!bm || !out || bm->width <= 0 || bm->height <= 0)
+        return false;
+    const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(bm->width), 24);
+    const std::uint64_t image = stride * static_cast<std::uint64_t>(bm->height);
+    const std::uint64_t offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    if (offset + image > std::numeric_limits<DWORD>::max())
+        return false;
+    try {
+        out->assign(static_cast<std::size_t>(offset + image), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfSize = static_cast<DWORD>(offset + image);
+    fh.bfOffBits = static_cast<DWORD>(offset);
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof ih;
+    ih.biWidth = bm->width;
+    ih.biHeight = bm->height;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    ih.biCompression = BI_RGB;
+    ih.biSizeImage = static_cast<DWORD>(image);
+    std::memcpy(out->data(), &fh, sizeof fh);
+    std::memcpy(out->data() + sizeof fh, &ih, sizeof ih);
+    std::uint8_t* pixels = out->data() + offset;
+    for (int r = 0; r < bm->height; ++r)
+        EncodeDibRow(*bm, bm->height - 1 - r, 24, pixels + static_cast<std::uint64_t>(r) * stride,
+                     static_cast<std::size_t>(stride));
+    return true;
 }
 
-}  // namespace quillane::gdi
+} // namespace quillane::gdi

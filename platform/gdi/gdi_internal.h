@@ -13,7 +13,17 @@
 
 namespace quillane::gdi::detail {
 
-enum class Kind : std::uint8_t { None = 0, Bitmap, Region, Pen, Brush, Palette, Font, DC };
+enum class Kind : std::uint8_t
+{
+    None = 0,
+    Bitmap,
+    Region,
+    Pen,
+    Brush,
+    Palette,
+    Font,
+    DC
+};
 
 // ---------------------------------------------------------------------------
 // Pixel values
@@ -24,34 +34,46 @@ constexpr std::uint32_t kColourMask = 0x00FFFFFF;
 constexpr std::uint8_t kMonoOne = 0xFF;
 
 // COLORREF 0x00BBGGRR <-> pixel 0x00RRGGBB (the same swap both ways).
-constexpr std::uint32_t SwapRB(std::uint32_t c) {
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+constexpr std::uint32_t SwapRB(std::uint32_t c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
-inline std::uint32_t ColourToPixel(COLORREF c) { return SwapRB(c & kColourMask); }
-inline COLORREF PixelToColour(std::uint32_t p) { return SwapRB(p & kColourMask); }
+inline std::uint32_t ColourToPixel(COLORREF c)
+{
+    return SwapRB(c & kColourMask);
+}
+inline COLORREF PixelToColour(std::uint32_t p)
+{
+    return SwapRB(p & kColourMask);
+}
 // A colour drawn into a monochrome bitmap becomes 1 when its luminance
 // (0.299 R + 0.587 G + 0.114 B) is at least half of full scale, else 0.
-inline std::uint8_t ColourToMono(COLORREF c) {
-  const unsigned lum = 299u * GetRValue(c) + 587u * GetGValue(c) + 114u * GetBValue(c);
-  return lum >= 128u * 1000u ? kMonoOne : 0;
+inline std::uint8_t ColourToMono(COLORREF c)
+{
+    const unsigned lum = 299u * GetRValue(c) + 587u * GetGValue(c) + 114u * GetBValue(c);
+    return lum >= 128u * 1000u ? kMonoOne : 0;
 }
 
 // Runs f(i) for i in [0, n). The body runs in blocks of a fixed count so that
 // the compiler turns it into vector code at the usual optimisation level
 // (which will not vectorise a loop that needs a scalar remainder).
 template <class F>
-inline void ForIndices(std::size_t n, F&& f) {
-  constexpr std::size_t kBlock = 16;
-  std::size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock)
-    for (std::size_t k = 0; k < kBlock; ++k) f(i + k);
-  for (; i < n; ++i) f(i);
+inline void ForIndices(std::size_t n, F&& f)
+{
+    constexpr std::size_t kBlock = 16;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (std::size_t k = 0; k < kBlock; ++k)
+            f(i + k);
+    for (; i < n; ++i)
+        f(i);
 }
 
 // Fills n pixels with one value.
 template <class T>
-inline void FillPixels(T* __restrict d, std::size_t n, T v) {
-  ForIndices(n, [&](std::size_t i) { d[i] = v; });
+inline void FillPixels(T* __restrict d, std::size_t n, T v)
+{
+    ForIndices(n, [&](std::size_t i) { d[i] = v; });
 }
 
 // ---------------------------------------------------------------------------
@@ -59,51 +81,54 @@ inline void FillPixels(T* __restrict d, std::size_t n, T v) {
 // x-spans (right and bottom edges excluded). Two touching bands never have
 // equal spans (they are merged), so equal regions have equal data.
 // ---------------------------------------------------------------------------
-struct Band {
-  int top;
-  int bottom;
-  std::uint32_t first;  // index of the band's first span in `spans`
-  std::uint32_t count;  // number of spans, at least 1
+struct Band
+{
+    int top;
+    int bottom;
+    std::uint32_t first; // index of the band's first span in `spans`
+    std::uint32_t count; // number of spans, at least 1
 };
-struct Span {
-  int left;
-  int right;
+struct Span
+{
+    int left;
+    int right;
 };
 
-class RegionData {
- public:
-  std::vector<Band> bands;
-  std::vector<Span> spans;
+class RegionData
+{
+public:
+    std::vector<Band> bands;
+    std::vector<Span> spans;
 
-  bool IsEmpty() const { return bands.empty(); }
-  int Type() const;  // NULLREGION, SIMPLEREGION or COMPLEXREGION
-  void Clear();
-  // Sets a rectangle; coordinates may be in any order, no area gives empty.
-  void SetRect(int x1, int y1, int x2, int y2);
-  // Appends a band below everything; merges it into the last band when it
-  // touches it and has the same spans. Empty span lists are skipped.
-  void AppendBand(int top, int bottom, const Span* s, std::size_t n);
-  // Joins rectangle [l,r) x [t,b) in constant time when it lies below
-  // everything or in the last band to the right of everything; false (and
-  // nothing changed) otherwise.
-  bool TryAppendRect(int l, int t, int r, int b);
-  void UnionRect(int l, int t, int r, int b);
-  RECT Bounds() const;
-  bool Contains(int x, int y) const;
-  bool Intersects(const RECT& r) const;
-  // False (nothing changed) when a coordinate would leave the 32-bit range.
-  bool Offset(int dx, int dy);
-  std::size_t RectCount() const { return spans.size(); }
-  const Span* SpansOf(const Band& b) const { return spans.data() + b.first; }
-  // Index of the first band whose bottom lies below y (may be bands.size()).
-  std::size_t FirstBandBelow(int y) const;
+    bool IsEmpty() const { return bands.empty(); }
+    int Type() const; // NULLREGION, SIMPLEREGION or COMPLEXREGION
+    void Clear();
+    // Sets a rectangle; coordinates may be in any order, no area gives empty.
+    void SetRect(int x1, int y1, int x2, int y2);
+    // Appends a band below everything; merges it into the last band when it
+    // touches it and has the same spans. Empty span lists are skipped.
+    void AppendBand(int top, int bottom, const Span* s, std::size_t n);
+    // Joins rectangle [l,r) x [t,b) in constant time when it lies below
+    // everything or in the last band to the right of everything; false (and
+    // nothing changed) otherwise.
+    bool TryAppendRect(int l, int t, int r, int b);
+    void UnionRect(int l, int t, int r, int b);
+    RECT Bounds() const;
+    bool Contains(int x, int y) const;
+    bool Intersects(const RECT& r) const;
+    // False (nothing changed) when a coordinate would leave the 32-bit range.
+    bool Offset(int dx, int dy);
+    std::size_t RectCount() const { return spans.size(); }
+    const Span* SpansOf(const Band& b) const { return spans.data() + b.first; }
+    // Index of the first band whose bottom lies below y (may be bands.size()).
+    std::size_t FirstBandBelow(int y) const;
 
-  static RegionData Combine(const RegionData& a, const RegionData& b, int mode);
-  static bool Equal(const RegionData& a, const RegionData& b);
+    static RegionData Combine(const RegionData& a, const RegionData& b, int mode);
+    static bool Equal(const RegionData& a, const RegionData& b);
 
- private:
-  bool BandsEqual(const Band& a, const Band& b) const;
-  void MergeLastBandUp();
+private:
+    bool BandsEqual(const Band& a, const Band& b) const;
+    void MergeLastBandUp();
 };
 
 // Row spans of the shapes, shared by the drawing calls and the regions so
@@ -119,71 +144,100 @@ void PolygonRowRange(const POINT* pts, int n, int* top, int* bottom);
 // ---------------------------------------------------------------------------
 // Objects
 // ---------------------------------------------------------------------------
-struct Object {
-  explicit Object(Kind k) : kind(k) {}
-  virtual ~Object() = default;
-  Kind kind;
-  bool stock = false;
-  bool pendingDelete = false;  // deleted while selected: freed when selected out
-  int selectCount = 0;         // contexts holding it
+struct Object
+{
+    explicit Object(Kind k)
+        : kind(k)
+    {}
+    virtual ~Object() = default;
+    Kind kind;
+    bool stock = false;
+    bool pendingDelete = false; // deleted while selected: freed when selected out
+    int selectCount = 0;        // contexts holding it
 };
 
-struct Bitmap : Object {
-  Bitmap() : Object(Kind::Bitmap) {}
-  int width = 0;
-  int height = 0;
-  int bpp = 32;                        // 32 (colour) or 1 (monochrome)
-  std::vector<std::uint32_t> colour;   // bpp 32: width * height pixels
-  std::vector<std::uint8_t> mono;      // bpp 1: width * height bytes
-  SIZE dimension{0, 0};
-  HDC selectedInto = nullptr;
-  bool IsMono() const { return bpp == 1; }
+struct Bitmap : Object
+{
+    Bitmap()
+        : Object(Kind::Bitmap)
+    {}
+    int width = 0;
+    int height = 0;
+    int bpp = 32;                      // 32 (colour) or 1 (monochrome)
+    std::vector<std::uint32_t> colour; // bpp 32: width * height pixels
+    std::vector<std::uint8_t> mono;    // bpp 1: width * height bytes
+    SIZE dimension{0, 0};
+    HDC selectedInto = nullptr;
+    bool IsMono() const { return bpp == 1; }
 };
 
-struct Pen : Object {
-  Pen() : Object(Kind::Pen) {}
-  int style = PS_SOLID;
-  int width = 1;
-  COLORREF colour = 0;
+struct Pen : Object
+{
+    Pen()
+        : Object(Kind::Pen)
+    {}
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF colour = 0;
 };
 
-struct Brush : Object {
-  Brush() : Object(Kind::Brush) {}
-  UINT style = BS_SOLID;
-  COLORREF colour = 0;
+struct Brush : Object
+{
+    Brush()
+        : Object(Kind::Brush)
+    {}
+    UINT style = BS_SOLID;
+    COLORREF colour = 0;
 };
 
-struct Palette : Object {
-  Palette() : Object(Kind::Palette) {}
-  std::vector<PALETTEENTRY> entries;
+struct Palette : Object
+{
+    Palette()
+        : Object(Kind::Palette)
+    {}
+    std::vector<PALETTEENTRY> entries;
 };
 
-struct Font : Object {
-  Font() : Object(Kind::Font) {}
+struct Font : Object
+{
+    Font()
+        : Object(Kind::Font)
+    {}
 };
 
-struct Region : Object {
-  Region() : Object(Kind::Region) {}
-  RegionData data;
+struct Region : Object
+{
+    Region()
+        : Object(Kind::Region)
+    {}
+    RegionData data;
 };
 
-enum class DCType { Memory, Surface, Screen };
+enum class DCType
+{
+    Memory,
+    Surface,
+    Screen
+};
 
-struct DC : Object {
-  DC() : Object(Kind::DC) {}
-  DCType type = DCType::Memory;
-  HBITMAP bitmap = nullptr;  // NULL for the screen
-  HPEN pen = nullptr;
-  HBRUSH brush = nullptr;
-  HPALETTE palette = nullptr;
-  HFONT font = nullptr;
-  COLORREF bkColour = RGB(255, 255, 255);
-  COLORREF textColour = RGB(0, 0, 0);
-  int bkMode = OPAQUE;
-  int stretchMode = BLACKONWHITE;
-  int fillMode = ALTERNATE;
-  POINT position{0, 0};
-  std::optional<RegionData> clip;  // device coordinates; none = unclipped
+struct DC : Object
+{
+    DC()
+        : Object(Kind::DC)
+    {}
+    DCType type = DCType::Memory;
+    HBITMAP bitmap = nullptr; // NULL for the screen
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    HPALETTE palette = nullptr;
+    HFONT font = nullptr;
+    COLORREF bkColour = RGB(255, 255, 255);
+    COLORREF textColour = RGB(0, 0, 0);
+    int bkMode = OPAQUE;
+    int stretchMode = BLACKONWHITE;
+    int fillMode = ALTERNATE;
+    POINT position{0, 0};
+    std::optional<RegionData> clip; // device coordinates; none = unclipped
 };
 
 // ---------------------------------------------------------------------------
@@ -201,12 +255,22 @@ Object* LookupHeld(HGDIOBJ h);
 void Free(HGDIOBJ h);
 
 template <class T>
-T* LookupAs(HGDIOBJ h, Kind kind) {
-  return static_cast<T*>(Lookup(h, kind));
+T* LookupAs(HGDIOBJ h, Kind kind)
+{
+    return static_cast<T*>(Lookup(h, kind));
 }
-inline DC* LookupDC(HDC h) { return LookupAs<DC>(h, Kind::DC); }
-inline Bitmap* LookupBitmap(HBITMAP h) { return LookupAs<Bitmap>(h, Kind::Bitmap); }
-inline Region* LookupRegion(HRGN h) { return LookupAs<Region>(h, Kind::Region); }
+inline DC* LookupDC(HDC h)
+{
+    return LookupAs<DC>(h, Kind::DC);
+}
+inline Bitmap* LookupBitmap(HBITMAP h)
+{
+    return LookupAs<Bitmap>(h, Kind::Bitmap);
+}
+inline Region* LookupRegion(HRGN h)
+{
+    return LookupAs<Region>(h, Kind::Region);
+}
 
 // What a context holds (these may be pending deletion, still valid here).
 Bitmap* HeldBitmap(const DC& dc);
@@ -223,40 +287,49 @@ std::unique_ptr<Bitmap> MakeBitmap(int w, int h, int bpp, bool bCleared = true);
 // ---------------------------------------------------------------------------
 // Clipping
 // ---------------------------------------------------------------------------
-inline RECT IntersectR(const RECT& a, const RECT& b) {
-  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
+inline RECT IntersectR(const RECT& a, const RECT& b)
+{
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
 }
-inline bool EmptyR(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+inline bool EmptyR(const RECT& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 // Calls f(RECT) for each part of r (already inside the bitmap) that the
 // context's clipping region lets through.
 template <class F>
-void ForEachClipRect(const DC& dc, const RECT& r, F&& f) {
-  if (EmptyR(r)) return;
-  if (!dc.clip) {
-    f(r);
-    return;
-  }
-  const RegionData& c = *dc.clip;
-  for (std::size_t i = c.FirstBandBelow(r.top); i < c.bands.size(); ++i) {
-    const Band& b = c.bands[i];
-    if (b.top >= r.bottom) break;
-    const int y0 = std::max(b.top, static_cast<int>(r.top));
-    const int y1 = std::min(b.bottom, static_cast<int>(r.bottom));
-    const Span* s = c.SpansOf(b);
-    for (std::uint32_t k = 0; k < b.count; ++k) {
-      if (s[k].right <= r.left) continue;
-      if (s[k].left >= r.right) break;
-      f(RECT{std::max(s[k].left, static_cast<int>(r.left)), y0,
-             std::min(s[k].right, static_cast<int>(r.right)), y1});
+void ForEachClipRect(const DC& dc, const RECT& r, F&& f)
+{
+    if (EmptyR(r))
+        return;
+    if (!dc.clip) {
+        f(r);
+        return;
     }
-  }
+    const RegionData& c = *dc.clip;
+    for (std::size_t i = c.FirstBandBelow(r.top); i < c.bands.size(); ++i) {
+        const Band& b = c.bands[i];
+        if (b.top >= r.bottom)
+            break;
+        const int y0 = std::max(b.top, static_cast<int>(r.top));
+        const int y1 = std::min(b.bottom, static_cast<int>(r.bottom));
+        const Span* s = c.SpansOf(b);
+        for (std::uint32_t k = 0; k < b.count; ++k) {
+            if (s[k].right <= r.left)
+                continue;
+            if (s[k].left >= r.right)
+                break;
+            f(RECT{std::max(s[k].left, static_cast<int>(r.left)), y0, std::min(s[k].right, static_cast<int>(r.right)),
+                   y1});
+        }
+    }
 }
 
 // Fills pixels [x0, x1) of row y with a value, clipped to the bitmap and the
 // context's clipping region.
-void FillSpan(const DC& dc, Bitmap& bm, int y, std::int64_t x0, std::int64_t x1,
-              std::uint32_t colourPixel, std::uint8_t monoPixel);
+void FillSpan(const DC& dc, Bitmap& bm, int y, std::int64_t x0, std::int64_t x1, std::uint32_t colourPixel,
+              std::uint8_t monoPixel);
 
-}  // namespace quillane::gdi::detail
+} // namespace quillane::gdi::detail

@@ -13,26 +13,28 @@ namespace quillane::gdi {
 
 // Live objects made through the API, per kind. Stock objects are not counted;
 // an object whose deletion waits for it to be selected out still counts.
-struct ObjectCounts {
-  int bitmaps = 0;
-  int regions = 0;
-  int pens = 0;
-  int brushes = 0;
-  int palettes = 0;
-  int dcs = 0;
-  int Total() const { return bitmaps + regions + pens + brushes + palettes + dcs; }
+struct ObjectCounts
+{
+    int bitmaps = 0;
+    int regions = 0;
+    int pens = 0;
+    int brushes = 0;
+    int palettes = 0;
+    int dcs = 0;
+    int Total() const { return bitmaps + regions + pens + brushes + palettes + dcs; }
 };
 ObjectCounts GetObjectCounts();
 
 // The live storage of a 32-bit colour bitmap: pixels 0x00RRGGBB, rows top
 // first, `stride` pixels from one row to the next. Valid until the bitmap is
 // deleted. AccessBitmapPixels fails (false) for anything but a colour bitmap.
-struct PixelAccess {
-  std::uint32_t* bits = nullptr;
-  int width = 0;
-  int height = 0;
-  int stride = 0;
-  int bitsPerPixel = 0;
+struct PixelAccess
+{
+    std::uint32_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    int bitsPerPixel = 0;
 };
 bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access);
 
@@ -68,4 +70,4 @@ constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 28;
 // Frees the temporary wrappers handed out by the FromHandle functions.
 void DeleteTempObjects();
 
-}  // namespace quillane::gdi
+} // namespace quillane::gdi

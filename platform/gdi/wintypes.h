@@ -69,8 +69,8 @@ typedef void* HANDLE;
 typedef void* HGDIOBJ;
 
 #define QUILLANE_DECLARE_HANDLE(name) \
-  struct name##__;                    \
-  typedef name##__* name
+    struct name##__;                  \
+    typedef name##__* name
 
 QUILLANE_DECLARE_HANDLE(HBITMAP);
 QUILLANE_DECLARE_HANDLE(HRGN);
@@ -91,27 +91,30 @@ typedef HINSTANCE HMODULE;
 // ---------------------------------------------------------------------------
 // Geometry
 // ---------------------------------------------------------------------------
-struct POINT {
-  LONG x;
-  LONG y;
+struct POINT
+{
+    LONG x;
+    LONG y;
 };
 typedef POINT* LPPOINT;
 typedef POINT* PPOINT;
 typedef const POINT* LPCPOINT;
 
-struct RECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
+struct RECT
+{
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
 };
 typedef RECT* LPRECT;
 typedef RECT* PRECT;
 typedef const RECT* LPCRECT;
 
-struct SIZE {
-  LONG cx;
-  LONG cy;
+struct SIZE
+{
+    LONG cx;
+    LONG cy;
 };
 typedef SIZE* LPSIZE;
 typedef SIZE* PSIZE;
@@ -120,57 +123,62 @@ typedef const SIZE* LPCSIZE;
 // ---------------------------------------------------------------------------
 // Bitmaps and device-independent bitmaps
 // ---------------------------------------------------------------------------
-struct BITMAP {
-  LONG bmType;
-  LONG bmWidth;
-  LONG bmHeight;
-  LONG bmWidthBytes;
-  WORD bmPlanes;
-  WORD bmBitsPixel;
-  LPVOID bmBits;
+struct BITMAP
+{
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
 };
 typedef BITMAP* LPBITMAP;
 typedef BITMAP* PBITMAP;
 
-struct BITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
+struct BITMAPINFOHEADER
+{
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
 };
 typedef BITMAPINFOHEADER* LPBITMAPINFOHEADER;
 typedef BITMAPINFOHEADER* PBITMAPINFOHEADER;
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
 
-struct RGBQUAD {
-  BYTE rgbBlue;
-  BYTE rgbGreen;
-  BYTE rgbRed;
-  BYTE rgbReserved;
+struct RGBQUAD
+{
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
 };
 typedef RGBQUAD* LPRGBQUAD;
 
-struct BITMAPINFO {
-  BITMAPINFOHEADER bmiHeader;
-  RGBQUAD bmiColors[1];
+struct BITMAPINFO
+{
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
 };
 typedef BITMAPINFO* LPBITMAPINFO;
 typedef BITMAPINFO* PBITMAPINFO;
 
 #pragma pack(push, 2)
-struct BITMAPFILEHEADER {
-  WORD bfType;
-  DWORD bfSize;
-  WORD bfReserved1;
-  WORD bfReserved2;
-  DWORD bfOffBits;
+struct BITMAPFILEHEADER
+{
+    WORD bfType;
+    DWORD bfSize;
+    WORD bfReserved1;
+    WORD bfReserved2;
+    DWORD bfOffBits;
 };
 #pragma pack(pop)
 typedef BITMAPFILEHEADER* LPBITMAPFILEHEADER;
@@ -179,109 +187,144 @@ static_assert(sizeof(BITMAPFILEHEADER) == 14, "BITMAPFILEHEADER is 14 bytes");
 // ---------------------------------------------------------------------------
 // Regions, transforms, pens, brushes, palettes, painting
 // ---------------------------------------------------------------------------
-struct RGNDATAHEADER {
-  DWORD dwSize;
-  DWORD iType;
-  DWORD nCount;
-  DWORD nRgnSize;
-  RECT rcBound;
+struct RGNDATAHEADER
+{
+    DWORD dwSize;
+    DWORD iType;
+    DWORD nCount;
+    DWORD nRgnSize;
+    RECT rcBound;
 };
 static_assert(sizeof(RGNDATAHEADER) == 32, "RGNDATAHEADER is 32 bytes");
 
-struct RGNDATA {
-  RGNDATAHEADER rdh;
-  char Buffer[1];
+struct RGNDATA
+{
+    RGNDATAHEADER rdh;
+    char Buffer[1];
 };
 typedef RGNDATA* LPRGNDATA;
 typedef RGNDATA* PRGNDATA;
 
-struct XFORM {
-  FLOAT eM11;
-  FLOAT eM12;
-  FLOAT eM21;
-  FLOAT eM22;
-  FLOAT eDx;
-  FLOAT eDy;
+struct XFORM
+{
+    FLOAT eM11;
+    FLOAT eM12;
+    FLOAT eM21;
+    FLOAT eM22;
+    FLOAT eDx;
+    FLOAT eDy;
 };
 typedef XFORM* LPXFORM;
 
-struct LOGPEN {
-  UINT lopnStyle;
-  POINT lopnWidth;
-  COLORREF lopnColor;
+struct LOGPEN
+{
+    UINT lopnStyle;
+    POINT lopnWidth;
+    COLORREF lopnColor;
 };
 typedef LOGPEN* LPLOGPEN;
 
-struct LOGBRUSH {
-  UINT lbStyle;
-  COLORREF lbColor;
-  ULONG_PTR lbHatch;
+struct LOGBRUSH
+{
+    UINT lbStyle;
+    COLORREF lbColor;
+    ULONG_PTR lbHatch;
 };
 typedef LOGBRUSH* LPLOGBRUSH;
 
-struct PALETTEENTRY {
-  BYTE peRed;
-  BYTE peGreen;
-  BYTE peBlue;
-  BYTE peFlags;
+struct PALETTEENTRY
+{
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
 };
 typedef PALETTEENTRY* LPPALETTEENTRY;
 
-struct LOGPALETTE {
-  WORD palVersion;
-  WORD palNumEntries;
-  PALETTEENTRY palPalEntry[1];
+struct LOGPALETTE
+{
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
 };
 typedef LOGPALETTE* LPLOGPALETTE;
 
-struct PAINTSTRUCT {
-  HDC hdc;
-  BOOL fErase;
-  RECT rcPaint;
-  BOOL fRestore;
-  BOOL fIncUpdate;
-  BYTE rgbReserved[32];
+struct PAINTSTRUCT
+{
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
 };
 typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
 // ---------------------------------------------------------------------------
 // Colour and word packing helpers
 // ---------------------------------------------------------------------------
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
-         (static_cast<COLORREF>(b) << 16);
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
+{
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }
-constexpr BYTE GetRValue(COLORREF rgb) { return static_cast<BYTE>(rgb & 0xFF); }
-constexpr BYTE GetGValue(COLORREF rgb) { return static_cast<BYTE>((rgb >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF rgb) { return static_cast<BYTE>((rgb >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF rgb)
+{
+    return static_cast<BYTE>(rgb & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF rgb)
+{
+    return static_cast<BYTE>((rgb >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF rgb)
+{
+    return static_cast<BYTE>((rgb >> 16) & 0xFF);
+}
 
-constexpr WORD LOWORD(DWORD_PTR l) { return static_cast<WORD>(l & 0xFFFF); }
-constexpr WORD HIWORD(DWORD_PTR l) { return static_cast<WORD>((l >> 16) & 0xFFFF); }
-constexpr BYTE LOBYTE(DWORD_PTR w) { return static_cast<BYTE>(w & 0xFF); }
-constexpr BYTE HIBYTE(DWORD_PTR w) { return static_cast<BYTE>((w >> 8) & 0xFF); }
-constexpr LONG MAKELONG(DWORD_PTR lo, DWORD_PTR hi) {
-  return static_cast<LONG>((static_cast<DWORD>(lo) & 0xFFFFu) |
-                           ((static_cast<DWORD>(hi) & 0xFFFFu) << 16));
+constexpr WORD LOWORD(DWORD_PTR l)
+{
+    return static_cast<WORD>(l & 0xFFFF);
 }
-constexpr WORD MAKEWORD(DWORD_PTR lo, DWORD_PTR hi) {
-  return static_cast<WORD>((lo & 0xFF) | ((hi & 0xFF) << 8));
+constexpr WORD HIWORD(DWORD_PTR l)
+{
+    return static_cast<WORD>((l >> 16) & 0xFFFF);
 }
-constexpr WPARAM MAKEWPARAM(DWORD_PTR lo, DWORD_PTR hi) {
-  return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+constexpr BYTE LOBYTE(DWORD_PTR w)
+{
+    return static_cast<BYTE>(w & 0xFF);
 }
-constexpr LPARAM MAKELPARAM(DWORD_PTR lo, DWORD_PTR hi) {
-  return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+constexpr BYTE HIBYTE(DWORD_PTR w)
+{
+    return static_cast<BYTE>((w >> 8) & 0xFF);
 }
-constexpr LRESULT MAKELRESULT(DWORD_PTR lo, DWORD_PTR hi) {
-  return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(lo, hi)));
+constexpr LONG MAKELONG(DWORD_PTR lo, DWORD_PTR hi)
+{
+    return static_cast<LONG>((static_cast<DWORD>(lo) & 0xFFFFu) | ((static_cast<DWORD>(hi) & 0xFFFFu) << 16));
+}
+constexpr WORD MAKEWORD(DWORD_PTR lo, DWORD_PTR hi)
+{
+    return static_cast<WORD>((lo & 0xFF) | ((hi & 0xFF) << 8));
+}
+constexpr WPARAM MAKEWPARAM(DWORD_PTR lo, DWORD_PTR hi)
+{
+    return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+}
+constexpr LPARAM MAKELPARAM(DWORD_PTR lo, DWORD_PTR hi)
+{
+    return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+}
+constexpr LRESULT MAKELRESULT(DWORD_PTR lo, DWORD_PTR hi)
+{
+    return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(lo, hi)));
 }
 
 // A resource identifier carried in a string pointer, as resource calls expect.
-inline LPTSTR MAKEINTRESOURCE(ULONG_PTR id) {
-  return reinterpret_cast<LPTSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id)));
+inline LPTSTR MAKEINTRESOURCE(ULONG_PTR id)
+{
+    return reinterpret_cast<LPTSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id)));
 }
-inline bool IS_INTRESOURCE(LPCTSTR p) {
-  return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0;
+inline bool IS_INTRESOURCE(LPCTSTR p)
+{
+    return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,12 +6,17 @@
 
 namespace quillane::gdi {
 
-constexpr int WrapAdd(int a, int b) noexcept {
-  return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+constexpr int WrapAdd(int a, int b) noexcept
+{
+    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
-constexpr int WrapSub(int a, int b) noexcept {
-  return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
+constexpr int WrapSub(int a, int b) noexcept
+{
+    return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
 }
-constexpr int WrapNeg(int a) noexcept { return WrapSub(0, a); }
+constexpr int WrapNeg(int a) noexcept
+{
+    return WrapSub(0, a);
+}
 
-}  // namespace quillane::gdi
+} // namespace quillane::gdi

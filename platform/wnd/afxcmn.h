@@ -53,9 +53,9 @@ constexpr UINT TTM_GETTOOLINFO = WM_USER + 8;    // lParam: TOOLINFO* naming the
 constexpr UINT TTM_GETTEXT = WM_USER + 11;       // lParam: TOOLINFO* naming the tool; lpszText receives the text
 constexpr UINT TTM_UPDATETIPTEXT = WM_USER + 12; // lParam: TOOLINFO* naming the tool, with the new text
 constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
-constexpr UINT TTM_GETDELAYTIME = WM_USER + 21;  // wParam: TTDT_RESHOW, TTDT_AUTOPOP or TTDT_INITIAL
-constexpr UINT TTM_POP = WM_USER + 28;           // hides the tip
-constexpr UINT TTM_UPDATE = WM_USER + 29;        // shows the current text of a visible tip again
+constexpr UINT TTM_GETDELAYTIME = WM_USER + 21; // wParam: TTDT_RESHOW, TTDT_AUTOPOP or TTDT_INITIAL
+constexpr UINT TTM_POP = WM_USER + 28;          // hides the tip
+constexpr UINT TTM_UPDATE = WM_USER + 29;       // shows the current text of a visible tip again
 
 // Notifications (WM_NOTIFY to the tool's hwnd)
 constexpr UINT TTN_FIRST = 0u - 520u;
@@ -64,14 +64,15 @@ constexpr UINT TTN_NEEDTEXT = TTN_GETDISPINFO;
 constexpr UINT TTN_SHOW = TTN_FIRST - 1;
 constexpr UINT TTN_POP = TTN_FIRST - 2;
 
-struct TOOLINFO {
+struct TOOLINFO
+{
     UINT cbSize;
     UINT uFlags;
-    HWND hwnd;        // the window that owns the tool and gets its notifications
-    UINT_PTR uId;     // the tool window's handle (TTF_IDISHWND) or the caller's ID
-    RECT rect;        // the tool's area in hwnd's client coordinates (not TTF_IDISHWND)
-    HINSTANCE hinst;  // with a MAKEINTRESOURCE lpszText: the module of the string
-    LPTSTR lpszText;  // the text, LPSTR_TEXTCALLBACK, or a string resource ID
+    HWND hwnd;       // the window that owns the tool and gets its notifications
+    UINT_PTR uId;    // the tool window's handle (TTF_IDISHWND) or the caller's ID
+    RECT rect;       // the tool's area in hwnd's client coordinates (not TTF_IDISHWND)
+    HINSTANCE hinst; // with a MAKEINTRESOURCE lpszText: the module of the string
+    LPTSTR lpszText; // the text, LPSTR_TEXTCALLBACK, or a string resource ID
     LPARAM lParam;
     void* lpReserved;
 };
@@ -81,7 +82,8 @@ typedef TOOLINFO TTTOOLINFO;
 // TTN_NEEDTEXT: set lpszText (to a string that lives until the tip is
 // shown), or copy the text into szText, or give a string resource ID in
 // lpszText with its module in hinst.
-struct NMTTDISPINFO {
+struct NMTTDISPINFO
+{
     NMHDR hdr;
     LPTSTR lpszText;
     TCHAR szText[80];
@@ -96,7 +98,8 @@ typedef NMTTDISPINFO* LPTOOLTIPTEXT;
 // ---------------------------------------------------------------------------
 // CToolTipCtrl
 // ---------------------------------------------------------------------------
-class CToolTipCtrl : public CWnd {
+class CToolTipCtrl : public CWnd
+{
 public:
     CToolTipCtrl() = default;
     // Destroys the tooltip window.
@@ -111,8 +114,7 @@ public:
     // (TTF_IDISHWND, hwnd = pWnd's parent, uId = pWnd's handle); otherwise
     // the tool is lpRectTool in pWnd's client area (hwnd = pWnd, uId =
     // nIDTool). FALSE for a null pWnd or when the tooltip has no window.
-    BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr,
-                 UINT_PTR nIDTool = 0);
+    BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
     BOOL AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
     void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
     // Replaces the tool's text (TTM_UPDATETIPTEXT); the tooltip keeps a copy.

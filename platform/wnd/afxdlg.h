@@ -37,7 +37,8 @@ constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
 // ---------------------------------------------------------------------------
 // What a DoDataExchange call is doing: loading the controls from the members
 // (m_bSaveAndValidate FALSE) or saving them into the members (TRUE).
-class CDataExchange {
+class CDataExchange
+{
 public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
@@ -78,7 +79,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // with WS_TABSTOP. Enter sends IDOK (the default button's command), Esc and
 // the close box IDCANCEL; IDOK runs OnOK (UpdateData(TRUE), then
 // EndDialog(IDOK)), IDCANCEL runs OnCancel (EndDialog(IDCANCEL)).
-class CDialog : public CWnd {
+class CDialog : public CWnd
+{
 public:
     CDialog() = default;
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
@@ -136,13 +138,13 @@ private:
 // ---------------------------------------------------------------------------
 // Standard controls
 // ---------------------------------------------------------------------------
-class CButton : public CWnd {
+class CButton : public CWnd
+{
 public:
     CButton() = default;
 
     using CWnd::Create;
-    virtual BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                        UINT nID);
+    virtual BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     UINT GetState() const;
     void SetState(BOOL bHighlight);
@@ -152,7 +154,8 @@ public:
     void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
 };
 
-class CComboBox : public CWnd {
+class CComboBox : public CWnd
+{
 public:
     CComboBox() = default;
 
@@ -185,7 +188,8 @@ public:
 // Owns its menu while attached: the destructor destroys it (a menu that a
 // window or another menu owns must be detached first). FromHandle gives the
 // attached object of a menu, else one that lives as long as the menu.
-class CMenu : public CObject {
+class CMenu : public CObject
+{
 public:
     CMenu() = default;
     ~CMenu() override;
@@ -223,7 +227,8 @@ public:
 // ---------------------------------------------------------------------------
 // The application
 // ---------------------------------------------------------------------------
-class CWinThread : public CCmdTarget {
+class CWinThread : public CCmdTarget
+{
 public:
     CWinThread() = default;
 
@@ -246,7 +251,8 @@ protected:
 // defines, registered when it is constructed. The entry point
 // (quillane_entry) runs InitInstance and, when it returns TRUE, Run; the
 // program's exit code is ExitInstance()'s.
-class CWinApp : public CWinThread {
+class CWinApp : public CWinThread
+{
 public:
     // lpszAppName NULL: the name comes from the string AFX_IDS_APP_TITLE of
     // the resources, else from the executable's file name.

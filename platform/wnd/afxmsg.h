@@ -30,10 +30,10 @@ class CCmdTarget;
 
 // The adaptor of one entry: calls the handler on pTarget, stores the
 // message's result in *pResult and returns TRUE.
-typedef BOOL (*AFX_MSG_ADAPTOR)(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam,
-                                LRESULT* pResult);
+typedef BOOL (*AFX_MSG_ADAPTOR)(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
-struct AFX_MSGMAP_ENTRY {
+struct AFX_MSGMAP_ENTRY
+{
     UINT nMessage; // the window message; WM_COMMAND or WM_NOTIFY for control entries; 0 ends
     UINT nCode;    // control notification code (WM_COMMAND, WM_NOTIFY entries)
     UINT nID;      // first control or command ID
@@ -41,7 +41,8 @@ struct AFX_MSGMAP_ENTRY {
     AFX_MSG_ADAPTOR pfn;
 };
 
-struct AFX_MSGMAP {
+struct AFX_MSGMAP
+{
     const AFX_MSGMAP* (*pfnGetBaseMap)(); // null for the root table
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
@@ -49,40 +50,41 @@ struct AFX_MSGMAP {
 // Command notification codes seen by ON_COMMAND.
 constexpr UINT CN_COMMAND = 0;
 
-#define DECLARE_MESSAGE_MAP()                            \
-protected:                                               \
-    static const AFX_MSGMAP* GetThisMessageMap();        \
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                 \
-    const AFX_MSGMAP* theClass::GetMessageMap() const                          \
-    {                                                                          \
-        return GetThisMessageMap();                                            \
-    }                                                                          \
-    const AFX_MSGMAP* theClass::GetThisMessageMap()                            \
-    {                                                                          \
-        typedef theClass ThisClass;                                            \
-        typedef baseClass TheBaseClass;                                        \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)        \
+    const AFX_MSGMAP* theClass::GetMessageMap() const \
+    {                                                 \
+        return GetThisMessageMap();                   \
+    }                                                 \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()   \
+    {                                                 \
+        typedef theClass ThisClass;                   \
+        typedef baseClass TheBaseClass;               \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
-#define END_MESSAGE_MAP()                                                      \
-            {0, 0, 0, 0, nullptr}                                              \
-        };                                                                     \
-        static_assert(std::is_base_of_v<TheBaseClass, ThisClass>,              \
-                      "the base class of a message map must be a base");       \
-        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, \
-                                              &_messageEntries[0]};            \
-        return &messageMap;                                                    \
+#define END_MESSAGE_MAP()                                                                                        \
+    {                                                                                                            \
+        0, 0, 0, 0, nullptr                                                                                      \
+    }                                                                                                            \
+    }                                                                                                            \
+    ;                                                                                                            \
+    static_assert(std::is_base_of_v<TheBaseClass, ThisClass>, "the base class of a message map must be a base"); \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};                \
+    return &messageMap;                                                                                          \
     }
 
 // The adaptor body of an entry; `self` is the object as the table's class.
-#define QUILLANE_MSG_ENTRY(msg, code, id, lastId, body)                        \
-    {(msg), static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(lastId),  \
-     [](CCmdTarget* pTarget, [[maybe_unused]] WPARAM wParam,                   \
-        [[maybe_unused]] LPARAM lParam, [[maybe_unused]] LRESULT* pResult) -> BOOL { \
-         [[maybe_unused]] ThisClass* self = static_cast<ThisClass*>(pTarget);  \
-         body;                                                                 \
-         return TRUE;                                                          \
+#define QUILLANE_MSG_ENTRY(msg, code, id, lastId, body)                                      \
+    {(msg), static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(lastId),       \
+     [](CCmdTarget* pTarget, [[maybe_unused]] WPARAM wParam, [[maybe_unused]] LPARAM lParam, \
+        [[maybe_unused]] LRESULT* pResult) -> BOOL {                                         \
+         [[maybe_unused]] ThisClass* self = static_cast<ThisClass*>(pTarget);                \
+         body;                                                                               \
+         return TRUE;                                                                        \
      }},
 
 #define QUILLANE_MSG_POINT() CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))
@@ -91,54 +93,41 @@ protected:                                               \
 // Window messages
 // ---------------------------------------------------------------------------
 #define ON_WM_CREATE() \
-    QUILLANE_MSG_ENTRY(WM_CREATE, 0, 0, 0, \
-        *pResult = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)))
+    QUILLANE_MSG_ENTRY(WM_CREATE, 0, 0, 0, *pResult = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)))
 #define ON_WM_DESTROY() QUILLANE_MSG_ENTRY(WM_DESTROY, 0, 0, 0, self->OnDestroy())
 #define ON_WM_NCDESTROY() QUILLANE_MSG_ENTRY(WM_NCDESTROY, 0, 0, 0, self->OnNcDestroy())
 #define ON_WM_CLOSE() QUILLANE_MSG_ENTRY(WM_CLOSE, 0, 0, 0, self->OnClose())
 #define ON_WM_PAINT() QUILLANE_MSG_ENTRY(WM_PAINT, 0, 0, 0, self->OnPaint())
-#define ON_WM_ERASEBKGND() \
+#define ON_WM_ERASEBKGND()                     \
     QUILLANE_MSG_ENTRY(WM_ERASEBKGND, 0, 0, 0, \
-        *pResult = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam))))
-#define ON_WM_SIZE() \
-    QUILLANE_MSG_ENTRY(WM_SIZE, 0, 0, 0, \
-        self->OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)), \
-                     HIWORD(static_cast<DWORD_PTR>(lParam))))
-#define ON_WM_MOVE() \
-    QUILLANE_MSG_ENTRY(WM_MOVE, 0, 0, 0, \
-        self->OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
+                       *pResult = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam))))
+#define ON_WM_SIZE()                                                                                   \
+    QUILLANE_MSG_ENTRY(WM_SIZE, 0, 0, 0,                                                               \
+                       self->OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)), \
+                                    HIWORD(static_cast<DWORD_PTR>(lParam))))
+#define ON_WM_MOVE() QUILLANE_MSG_ENTRY(WM_MOVE, 0, 0, 0, self->OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
 #define ON_WM_SHOWWINDOW() \
-    QUILLANE_MSG_ENTRY(WM_SHOWWINDOW, 0, 0, 0, \
-        self->OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)))
-#define ON_WM_ENABLE() \
-    QUILLANE_MSG_ENTRY(WM_ENABLE, 0, 0, 0, self->OnEnable(static_cast<BOOL>(wParam)))
-#define ON_WM_ACTIVATE() \
-    QUILLANE_MSG_ENTRY(WM_ACTIVATE, 0, 0, 0, \
-        self->OnActivate(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), \
-                         HIWORD(wParam)))
+    QUILLANE_MSG_ENTRY(WM_SHOWWINDOW, 0, 0, 0, self->OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)))
+#define ON_WM_ENABLE() QUILLANE_MSG_ENTRY(WM_ENABLE, 0, 0, 0, self->OnEnable(static_cast<BOOL>(wParam)))
+#define ON_WM_ACTIVATE()      \
+    QUILLANE_MSG_ENTRY(       \
+        WM_ACTIVATE, 0, 0, 0, \
+        self->OnActivate(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam)))
 #define ON_WM_SETFOCUS() \
-    QUILLANE_MSG_ENTRY(WM_SETFOCUS, 0, 0, 0, \
-        self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))))
+    QUILLANE_MSG_ENTRY(WM_SETFOCUS, 0, 0, 0, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))))
 #define ON_WM_KILLFOCUS() \
-    QUILLANE_MSG_ENTRY(WM_KILLFOCUS, 0, 0, 0, \
-        self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))))
-#define ON_WM_SYSCOLORCHANGE() \
-    QUILLANE_MSG_ENTRY(WM_SYSCOLORCHANGE, 0, 0, 0, self->OnSysColorChange())
+    QUILLANE_MSG_ENTRY(WM_KILLFOCUS, 0, 0, 0, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))))
+#define ON_WM_SYSCOLORCHANGE() QUILLANE_MSG_ENTRY(WM_SYSCOLORCHANGE, 0, 0, 0, self->OnSysColorChange())
 #define ON_WM_SYSCOMMAND() \
-    QUILLANE_MSG_ENTRY(WM_SYSCOMMAND, 0, 0, 0, \
-        self->OnSysCommand(static_cast<UINT>(wParam), lParam))
+    QUILLANE_MSG_ENTRY(WM_SYSCOMMAND, 0, 0, 0, self->OnSysCommand(static_cast<UINT>(wParam), lParam))
 #define ON_WM_QUERYDRAGICON() \
-    QUILLANE_MSG_ENTRY(WM_QUERYDRAGICON, 0, 0, 0, \
-        *pResult = reinterpret_cast<LRESULT>(self->OnQueryDragIcon()))
-#define ON_WM_TIMER() \
-    QUILLANE_MSG_ENTRY(WM_TIMER, 0, 0, 0, self->OnTimer(static_cast<UINT_PTR>(wParam)))
-#define ON_WM_NCHITTEST() \
-    QUILLANE_MSG_ENTRY(WM_NCHITTEST, 0, 0, 0, *pResult = self->OnNcHitTest(QUILLANE_MSG_POINT()))
-#define ON_WM_GETDLGCODE() \
-    QUILLANE_MSG_ENTRY(WM_GETDLGCODE, 0, 0, 0, *pResult = self->OnGetDlgCode())
-#define ON_WM_CONTEXTMENU() \
+    QUILLANE_MSG_ENTRY(WM_QUERYDRAGICON, 0, 0, 0, *pResult = reinterpret_cast<LRESULT>(self->OnQueryDragIcon()))
+#define ON_WM_TIMER() QUILLANE_MSG_ENTRY(WM_TIMER, 0, 0, 0, self->OnTimer(static_cast<UINT_PTR>(wParam)))
+#define ON_WM_NCHITTEST() QUILLANE_MSG_ENTRY(WM_NCHITTEST, 0, 0, 0, *pResult = self->OnNcHitTest(QUILLANE_MSG_POINT()))
+#define ON_WM_GETDLGCODE() QUILLANE_MSG_ENTRY(WM_GETDLGCODE, 0, 0, 0, *pResult = self->OnGetDlgCode())
+#define ON_WM_CONTEXTMENU()                     \
     QUILLANE_MSG_ENTRY(WM_CONTEXTMENU, 0, 0, 0, \
-        self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), QUILLANE_MSG_POINT()))
+                       self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), QUILLANE_MSG_POINT()))
 
 // Mouse
 #define QUILLANE_ON_MOUSE(msg, handler) \
@@ -153,16 +142,16 @@ protected:                                               \
 #define ON_WM_MBUTTONDOWN() QUILLANE_ON_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() QUILLANE_ON_MOUSE(WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_MBUTTONDBLCLK() QUILLANE_ON_MOUSE(WM_MBUTTONDBLCLK, OnMButtonDblClk)
-#define ON_WM_MOUSEWHEEL() \
+#define ON_WM_MOUSEWHEEL()                     \
     QUILLANE_MSG_ENTRY(WM_MOUSEWHEEL, 0, 0, 0, \
-        *pResult = self->OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), \
-                                      QUILLANE_MSG_POINT()))
+                       *pResult =              \
+                           self->OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), QUILLANE_MSG_POINT()))
 
 // Keyboard: character or key, repeat count, the key data's high word
-#define QUILLANE_ON_KEY(msg, handler) \
-    QUILLANE_MSG_ENTRY(msg, 0, 0, 0, \
-        self->handler(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)), \
-                      HIWORD(static_cast<DWORD_PTR>(lParam))))
+#define QUILLANE_ON_KEY(msg, handler)                                                                   \
+    QUILLANE_MSG_ENTRY(msg, 0, 0, 0,                                                                    \
+                       self->handler(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)), \
+                                     HIWORD(static_cast<DWORD_PTR>(lParam))))
 #define ON_WM_KEYDOWN() QUILLANE_ON_KEY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() QUILLANE_ON_KEY(WM_KEYUP, OnKeyUp)
 #define ON_WM_CHAR() QUILLANE_ON_KEY(WM_CHAR, OnChar)
@@ -170,22 +159,18 @@ protected:                                               \
 #define ON_WM_SYSKEYUP() QUILLANE_ON_KEY(WM_SYSKEYUP, OnSysKeyUp)
 
 // Any message: LRESULT memberFxn(WPARAM, LPARAM)
-#define ON_MESSAGE(message, memberFxn) \
-    QUILLANE_MSG_ENTRY(message, 0, 0, 0, *pResult = self->memberFxn(wParam, lParam))
+#define ON_MESSAGE(message, memberFxn) QUILLANE_MSG_ENTRY(message, 0, 0, 0, *pResult = self->memberFxn(wParam, lParam))
 
 // ---------------------------------------------------------------------------
 // Commands and control notifications (WM_COMMAND). The adaptor gets the
 // command ID in wParam.
 // ---------------------------------------------------------------------------
-#define ON_COMMAND(id, memberFxn) \
-    QUILLANE_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, id, self->memberFxn())
+#define ON_COMMAND(id, memberFxn) QUILLANE_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, id, self->memberFxn())
 #define ON_COMMAND_RANGE(id, idLast, memberFxn) \
     QUILLANE_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, self->memberFxn(static_cast<UINT>(wParam)))
-#define ON_CONTROL(wNotifyCode, id, memberFxn) \
-    QUILLANE_MSG_ENTRY(WM_COMMAND, wNotifyCode, id, id, self->memberFxn())
+#define ON_CONTROL(wNotifyCode, id, memberFxn) QUILLANE_MSG_ENTRY(WM_COMMAND, wNotifyCode, id, id, self->memberFxn())
 #define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    QUILLANE_MSG_ENTRY(WM_COMMAND, wNotifyCode, id, idLast, \
-                       self->memberFxn(static_cast<UINT>(wParam)))
+    QUILLANE_MSG_ENTRY(WM_COMMAND, wNotifyCode, id, idLast, self->memberFxn(static_cast<UINT>(wParam)))
 
 // Notification codes of the standard controls
 constexpr UINT BN_CLICKED = 0;
@@ -214,9 +199,8 @@ constexpr UINT STN_DBLCLK = 1;
 // Notifications (WM_NOTIFY): void memberFxn(NMHDR* pNotifyStruct, LRESULT* pResult)
 // ---------------------------------------------------------------------------
 #define ON_NOTIFY(wNotifyCode, id, memberFxn) \
-    QUILLANE_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, id, \
-                       self->memberFxn(reinterpret_cast<NMHDR*>(lParam), pResult))
-#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    QUILLANE_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, idLast, \
+    QUILLANE_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, id, self->memberFxn(reinterpret_cast<NMHDR*>(lParam), pResult))
+#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                         \
+    QUILLANE_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, idLast,                                          \
                        self->memberFxn(static_cast<UINT>(reinterpret_cast<NMHDR*>(lParam)->idFrom), \
                                        reinterpret_cast<NMHDR*>(lParam), pResult))

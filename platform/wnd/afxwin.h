@@ -34,7 +34,8 @@ class CCreateContext;
 // ---------------------------------------------------------------------------
 // CObject, CCmdTarget
 // ---------------------------------------------------------------------------
-class CObject {
+class CObject
+{
 public:
     virtual ~CObject() = default;
     CObject(const CObject&) = delete;
@@ -45,13 +46,15 @@ protected:
 };
 
 // Filled by OnCmdMsg when it is only asked whether a handler exists.
-struct AFX_CMDHANDLERINFO {
+struct AFX_CMDHANDLERINFO
+{
     CCmdTarget* pTarget;
 };
 
 // An object with a message map. OnCmdMsg finds a command handler
 // (ON_COMMAND, ON_CONTROL and friends) in the map chain, most derived first.
-class CCmdTarget : public CObject {
+class CCmdTarget : public CObject
+{
 public:
     CCmdTarget() = default;
 
@@ -65,8 +68,7 @@ protected:
 
     // The first entry for nMessage (and, for WM_COMMAND and WM_NOTIFY
     // entries, code and ID) in the chain of maps, or null.
-    static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* pMap, UINT nMessage,
-                                                    UINT nCode, UINT nID);
+    static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* pMap, UINT nMessage, UINT nCode, UINT nID);
 };
 
 // ---------------------------------------------------------------------------
@@ -78,7 +80,8 @@ protected:
 // window's previous procedure), or by Attach (the object names the window
 // without seeing its messages). The object is detached when its window is
 // destroyed; destroying the object destroys a window still attached to it.
-class CWnd : public CCmdTarget {
+class CWnd : public CCmdTarget
+{
 public:
     CWnd() = default;
     ~CWnd() override;
@@ -106,15 +109,12 @@ public:
     // A child window (WS_CHILD) gets rect in its parent's client coordinates
     // and nID as its ID; any other window gets rect in screen coordinates and
     // pParentWnd as its owner.
-    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                        const RECT& rect, CWnd* pParentWnd, UINT nID,
-                        CCreateContext* pContext = nullptr);
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
-                          DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hWndParent,
-                          HMENU nIDorHMenu, LPVOID lpParam = nullptr);
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
-                          DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
-                          LPVOID lpParam = nullptr);
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                          int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                          const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
     virtual BOOL DestroyWindow();
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // Called after WM_NCDESTROY, once the object is detached.
@@ -203,8 +203,8 @@ public:
     // Sends the message to every child (bDeep: every descendant, parents
     // before their children); bOnlyPerm: only to windows with a permanent
     // object, straight to its WindowProc.
-    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
-                                  BOOL bDeep = TRUE, BOOL bOnlyPerm = FALSE) const;
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE,
+                                  BOOL bOnlyPerm = FALSE) const;
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
 
@@ -235,8 +235,7 @@ public:
     LRESULT Default();
 
     // The framework's window procedure for windows with an object.
-    static LRESULT CallWindowProcOf(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam,
-                                    LPARAM lParam);
+    static LRESULT CallWindowProcOf(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     // The procedure the window had before this object took its messages.
@@ -293,7 +292,8 @@ private:
 // ---------------------------------------------------------------------------
 // BeginPaint when made, EndPaint when destroyed. Its context is clipped to
 // the part of the window that was invalid.
-class CPaintDC : public CDC {
+class CPaintDC : public CDC
+{
 public:
     explicit CPaintDC(CWnd* pWnd);
     ~CPaintDC() override;
@@ -305,7 +305,8 @@ protected:
 };
 
 // GetDC when made, ReleaseDC when destroyed: the window's client surface.
-class CClientDC : public CDC {
+class CClientDC : public CDC
+{
 public:
     explicit CClientDC(CWnd* pWnd);
     ~CClientDC() override;
@@ -324,13 +325,13 @@ protected:
 // the client area, the inside COLOR_BTNFACE; SS_GRAYFRAME, SS_WHITEFRAME and
 // the *RECT styles likewise). Without SS_NOTIFY it is transparent to the
 // mouse: the input goes to the window below it.
-class CStatic : public CWnd {
+class CStatic : public CWnd
+{
 public:
     CStatic() = default;
 
     using CWnd::Create;
-    virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                        UINT nID = 0xffff);
+    virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff);
 
     HICON SetIcon(HICON hIcon);
     HICON GetIcon() const;

@@ -36,9 +36,9 @@ UINT TemplateId(LPCTSTR name)
 // Data exchange
 // ---------------------------------------------------------------------------
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
-{
-}
+    : m_bSaveAndValidate(bSaveAndValidate)
+    , m_pDlgWnd(pDlgWnd)
+{}
 
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
@@ -105,12 +105,14 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDHelp(nIDTemplate), m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)), m_pParentWnd(pParentWnd)
-{
-}
+    : m_nIDHelp(nIDTemplate)
+    , m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate))
+    , m_pParentWnd(pParentWnd)
+{}
 
 CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
-    : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd)
+    : m_lpszTemplateName(lpszTemplateName)
+    , m_pParentWnd(pParentWnd)
 {
     m_nIDHelp = TemplateId(lpszTemplateName);
 }

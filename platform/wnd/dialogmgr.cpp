@@ -19,13 +19,15 @@ namespace quillane::wnd::detail {
 namespace {
 
 // A modal loop in progress; lives on RunModalDialog's stack.
-struct ModalRun {
+struct ModalRun
+{
     QEventLoop loop;
     bool ended = false;
     INT_PTR result = -1;
 };
 
-struct DialogState {
+struct DialogState
+{
     bool modal = false;
     bool ended = false; // EndDialog was called (perhaps before a modal loop ran)
     INT_PTR result = -1;
@@ -56,7 +58,8 @@ std::vector<QEventLoop*>& Loops()
     return *loops;
 }
 
-struct Quit {
+struct Quit
+{
     bool pending = false;
     int code = 0;
 };
@@ -209,8 +212,7 @@ void SendButtonCommand(HWND hDlg, int id, HWND hCtl)
         ::MessageBeep(0);
         return;
     }
-    ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-                  reinterpret_cast<LPARAM>(hCtl));
+    ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(hCtl));
 }
 
 // Where a new top-level dialog goes: centred on its owner, or on the screen,
@@ -259,8 +261,8 @@ DialogFont FontOfTemplate(const DialogResource& t)
     return MakeDialogFont(t.faceName, t.pointSize, t.weight, t.italic != 0);
 }
 
-HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner,
-                              CWnd* pObject, bool modal, LPARAM initParam)
+HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner, CWnd* pObject, bool modal,
+                              LPARAM initParam)
 {
     if (!EnsurePlatform())
         return nullptr;
@@ -292,12 +294,12 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
     const char* caption = t.caption ? t.caption : "";
     HWND hDlg = nullptr;
     if (pObject) {
-        if (pObject->CreateEx(exStyle, kDialogClass, caption, createStyle, pos.x, pos.y, cx, cy, hWndOwner,
-                              nullptr, nullptr))
+        if (pObject->CreateEx(exStyle, kDialogClass, caption, createStyle, pos.x, pos.y, cx, cy, hWndOwner, nullptr,
+                              nullptr))
             hDlg = pObject->m_hWnd;
     } else {
-        hDlg = ::CreateWindowEx(exStyle, kDialogClass, caption, createStyle, pos.x, pos.y, cx, cy, hWndOwner,
-                                nullptr, hInstance, nullptr);
+        hDlg = ::CreateWindowEx(exStyle, kDialogClass, caption, createStyle, pos.x, pos.y, cx, cy, hWndOwner, nullptr,
+                                hInstance, nullptr);
     }
     if (!hDlg)
         return nullptr;
@@ -529,8 +531,8 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg)
 
     UINT code = 0;
     if (lpMsg->hwnd != hDlg)
-        code = static_cast<UINT>(::SendMessage(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam,
-                                               reinterpret_cast<LPARAM>(lpMsg)));
+        code = static_cast<UINT>(
+            ::SendMessage(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg)));
     if (!Find(hDlg))
         return TRUE;
     if (code & DLGC_WANTMESSAGE)

@@ -32,8 +32,7 @@ void Notify(HWND hwnd, UINT code)
     if (!w || !IsChildWindow(w))
         return;
     const HWND parent = w->parent;
-    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code),
-                  reinterpret_cast<LPARAM>(hwnd));
+    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(hwnd));
 }
 
 // ---------------------------------------------------------------------------
@@ -56,9 +55,13 @@ bool IsRadioType(DWORD type)
 
 // A check box whose state the user changes only when it is an automatic one;
 // the other kinds leave that to their parent, which gets BN_CLICKED.
-class CheckPeer : public QCheckBox {
+class CheckPeer : public QCheckBox
+{
 public:
-    CheckPeer(bool automatic, QWidget* parent) : QCheckBox(parent), m_automatic(automatic) {}
+    CheckPeer(bool automatic, QWidget* parent)
+        : QCheckBox(parent)
+        , m_automatic(automatic)
+    {}
 
 protected:
     void nextCheckState() override
@@ -73,9 +76,12 @@ private:
 
 // A radio button: an automatic one checks itself (and its group unchecks),
 // a clicked checked one stays checked.
-class RadioPeer : public QRadioButton {
+class RadioPeer : public QRadioButton
+{
 public:
-    RadioPeer(bool automatic, QWidget* parent) : QRadioButton(parent), m_automatic(automatic)
+    RadioPeer(bool automatic, QWidget* parent)
+        : QRadioButton(parent)
+        , m_automatic(automatic)
     {
         setAutoExclusive(false);
     }
@@ -103,8 +109,7 @@ void UncheckGroup(HWND hwnd)
     if (!w || !IsChildWindow(w))
         return;
     const HWND dlg = w->parent;
-    for (HWND h = ::GetNextDlgGroupItem(dlg, hwnd, FALSE); h && h != hwnd;
-         h = ::GetNextDlgGroupItem(dlg, h, FALSE)) {
+    for (HWND h = ::GetNextDlgGroupItem(dlg, hwnd, FALSE); h && h != hwnd; h = ::GetNextDlgGroupItem(dlg, h, FALSE)) {
         const Window* o = Find(h);
         if (o && o->cls == w->cls && IsRadioType(ButtonType(o->style)))
             ::SendMessage(h, BM_SETCHECK, BST_UNCHECKED, 0);
@@ -247,9 +252,12 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 // The Qt combo box of a "COMBOBOX" window. Changes the program makes are
 // made with the control's signals blocked, so that only the user's changes
 // of the selection notify the parent (CBN_SELCHANGE).
-class ComboPeer : public QComboBox {
+class ComboPeer : public QComboBox
+{
 public:
-    ComboPeer(HWND hwnd, DWORD style, QWidget* parent) : QComboBox(parent), m_hwnd(hwnd)
+    ComboPeer(HWND hwnd, DWORD style, QWidget* parent)
+        : QComboBox(parent)
+        , m_hwnd(hwnd)
     {
         setEditable((style & CBS_DROPDOWNLIST) != CBS_DROPDOWNLIST);
         setInsertPolicy(QComboBox::NoInsert);
@@ -322,8 +330,8 @@ LRESULT FindItem(const QComboBox* c, WPARAM start, LPARAM lParam, bool exact)
     for (int n = 1; n <= count; ++n) {
         const int i = (first + n) % count;
         const QString item = c->itemText(i);
-        const bool match = exact ? item.compare(text, Qt::CaseInsensitive) == 0
-                                 : item.startsWith(text, Qt::CaseInsensitive);
+        const bool match =
+            exact ? item.compare(text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive);
         if (match)
             return i;
     }

@@ -23,7 +23,8 @@ void RegisterControlClasses();
 // The font of a dialog template (a sans-serif stands in for a face the
 // system does not have) and its base units: the average width of the 52
 // letters A-Z, a-z, and the font's height, in pixels.
-struct DialogFont {
+struct DialogFont
+{
     QFont font;
     int baseX = 0;
     int baseY = 0;
@@ -36,8 +37,8 @@ DialogFont FontOfTemplate(const DialogResource& t);
 // is nonzero. A modeless dialog whose template has WS_VISIBLE is shown; a
 // modal one is left hidden for RunModalDialog. Null when the window or one
 // of its controls cannot be made (without DS_NOFAILCREATE).
-HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner,
-                              CWnd* pObject, bool modal, LPARAM initParam);
+HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner, CWnd* pObject, bool modal,
+                              LPARAM initParam);
 
 // Disables a modal dialog's owner (WS_DISABLED, WM_ENABLE) the way the
 // system does: the owner takes no input but keeps its look, where disabling

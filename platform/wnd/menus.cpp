@@ -18,24 +18,28 @@ namespace quillane::wnd::detail {
 
 namespace {
 
-struct MenuItem {
-    UINT flags = 0;       // MF_* (MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED...)
-    UINT_PTR id = 0;      // command ID; the pop-up menu's handle for MF_POPUP
-    std::string text;     // UTF-8
+struct MenuItem
+{
+    UINT flags = 0;   // MF_* (MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED...)
+    UINT_PTR id = 0;  // command ID; the pop-up menu's handle for MF_POPUP
+    std::string text; // UTF-8
 };
 
-struct Menu {
+struct Menu
+{
     std::vector<MenuItem> items;
     CMenu* object = nullptr;     // the CMenu attached to it
     std::unique_ptr<CMenu> temp; // FromHandle's object when none is attached
 };
 
-struct Slot {
+struct Slot
+{
     std::unique_ptr<Menu> menu;
     std::uint32_t generation = 1;
 };
 
-struct MenuTable {
+struct MenuTable
+{
     std::vector<Slot> entries;
     std::vector<std::uint32_t> freeSlots;
     std::map<HWND, HMENU> systemMenus;
@@ -95,7 +99,8 @@ HMENU SubMenuOf(const MenuItem& item)
 
 // The position of an item named by command ID (searching pop-up menus too,
 // which gives the menu that holds it) or by position.
-struct ItemRef {
+struct ItemRef
+{
     Menu* menu = nullptr;
     std::size_t index = 0;
 };
@@ -191,13 +196,14 @@ void ForgetGoneWindows()
 
 // The standard commands of a system menu, and whether each applies to the
 // window and is available now.
-struct SystemCommand {
+struct SystemCommand
+{
     UINT id;
     const char* text;
 };
 
 constexpr SystemCommand kSystemCommands[] = {
-    {SC_RESTORE, "&Restore"}, {SC_MOVE, "&Move"},         {SC_SIZE, "&Size"},
+    {SC_RESTORE, "&Restore"},   {SC_MOVE, "&Move"},         {SC_SIZE, "&Size"},
     {SC_MINIMIZE, "Mi&nimize"}, {SC_MAXIMIZE, "Ma&ximize"},
 };
 

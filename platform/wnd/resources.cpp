@@ -137,8 +137,7 @@ bool DecodeIconImage(const std::uint8_t* data, std::size_t size, IconImage* out)
         palette.resize(maxColors, 0); // indexes past a short table are black
         for (std::uint32_t i = 0; i < colors; ++i) {
             const std::uint8_t* q = data + offset + i * 4;
-            palette[i] = (static_cast<std::uint32_t>(q[2]) << 16) |
-                         (static_cast<std::uint32_t>(q[1]) << 8) | q[0];
+            palette[i] = (static_cast<std::uint32_t>(q[2]) << 16) | (static_cast<std::uint32_t>(q[1]) << 8) | q[0];
         }
         offset += colors * 4;
     }
@@ -165,8 +164,8 @@ bool DecodeIconImage(const std::uint8_t* data, std::size_t size, IconImage* out)
         const std::uint8_t* xorRow = xorBits + static_cast<std::size_t>(height - 1 - y) * xorStride;
         const std::uint8_t* andRow = andBits + static_cast<std::size_t>(height - 1 - y) * andStride;
         for (int x = 0; x < width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                  static_cast<std::size_t>(x);
+            const std::size_t i =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             std::uint32_t c = 0;
             switch (bitCount) {
             case 1:
@@ -180,14 +179,12 @@ bool DecodeIconImage(const std::uint8_t* data, std::size_t size, IconImage* out)
                 break;
             case 24: {
                 const std::uint8_t* q = xorRow + x * 3;
-                c = (static_cast<std::uint32_t>(q[2]) << 16) | (static_cast<std::uint32_t>(q[1]) << 8) |
-                    q[0];
+                c = (static_cast<std::uint32_t>(q[2]) << 16) | (static_cast<std::uint32_t>(q[1]) << 8) | q[0];
                 break;
             }
             case 32: {
                 const std::uint8_t* q = xorRow + x * 4;
-                c = (static_cast<std::uint32_t>(q[2]) << 16) | (static_cast<std::uint32_t>(q[1]) << 8) |
-                    q[0];
+                c = (static_cast<std::uint32_t>(q[2]) << 16) | (static_cast<std::uint32_t>(q[1]) << 8) | q[0];
                 alpha[i] = q[3];
                 alphaUsed = alphaUsed || q[3] != 0;
                 break;
@@ -280,8 +277,8 @@ HINSTANCE RegisterResourceModule(const ResourceModule& module)
 bool UnregisterResourceModule(HINSTANCE hInstance)
 {
     Registry& r = TheRegistry();
-    const auto it = std::find_if(r.modules.begin(), r.modules.end(),
-                                 [&](const auto& m) { return m.first == hInstance; });
+    const auto it =
+        std::find_if(r.modules.begin(), r.modules.end(), [&](const auto& m) { return m.first == hInstance; });
     if (it == r.modules.end())
         return false;
     r.modules.erase(it);
@@ -300,8 +297,7 @@ bool UnregisterResourceModule(HINSTANCE hInstance)
 
 ResourceModuleRegistration::ResourceModuleRegistration(const ResourceModule& module)
     : m_hInstance(RegisterResourceModule(module))
-{
-}
+{}
 
 ResourceModuleRegistration::~ResourceModuleRegistration()
 {
@@ -390,8 +386,7 @@ HINSTANCE AfxGetResourceHandle()
 
 void AfxSetResourceHandle(HINSTANCE hInstResource)
 {
-    TheRegistry().resourceHandle =
-        quillane::wnd::FindResourceModule(hInstResource) ? hInstResource : nullptr;
+    TheRegistry().resourceHandle = quillane::wnd::FindResourceModule(hInstResource) ? hInstResource : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -436,8 +431,7 @@ int LoadString(HINSTANCE hInstance, UINT uID, LPTSTR lpBuffer, int cchBufferMax)
         return 0;
     std::size_t n = std::min(std::strlen(s->text), static_cast<std::size_t>(cchBufferMax - 1));
     // Cut before a UTF-8 continuation byte, never inside a character.
-    while (n > 0 && n < std::strlen(s->text) &&
-           (static_cast<unsigned char>(s->text[n]) & 0xC0) == 0x80)
+    while (n > 0 && n < std::strlen(s->text) && (static_cast<unsigned char>(s->text[n]) & 0xC0) == 0x80)
         --n;
     std::memcpy(lpBuffer, s->text, n);
     lpBuffer[n] = '\0';
@@ -446,8 +440,7 @@ int LoadString(HINSTANCE hInstance, UINT uID, LPTSTR lpBuffer, int cchBufferMax)
 
 BOOL CString::LoadString(UINT nID)
 {
-    const quillane::wnd::StringResource* s =
-        quillane::wnd::FindStringResource(AfxGetResourceHandle(), nID);
+    const quillane::wnd::StringResource* s = quillane::wnd::FindStringResource(AfxGetResourceHandle(), nID);
     if (!s || !s->text || s->text[0] == '\0') {
         Empty();
         return FALSE;
@@ -474,8 +467,7 @@ HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName)
     auto icon = std::make_unique<quillane::wnd::Icon>();
     icon->module = hInstance;
     icon->id = id;
-    if (!quillane::wnd::DecodeIconFile(static_cast<const std::uint8_t*>(res->data), res->size,
-                                       &icon->images))
+    if (!quillane::wnd::DecodeIconFile(static_cast<const std::uint8_t*>(res->data), res->size, &icon->images))
         return nullptr;
     const auto handle = reinterpret_cast<HICON>(r.nextIcon++ << 4);
     r.icons.emplace(handle, std::move(icon));
@@ -488,8 +480,8 @@ BOOL DestroyIcon(HICON hIcon)
     return quillane::wnd::FindIcon(hIcon) ? TRUE : FALSE;
 }
 
-BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
-                UINT /*istepIfAniCur*/, HBRUSH /*hbrFlickerFreeDraw*/, UINT diFlags)
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT /*istepIfAniCur*/,
+                HBRUSH /*hbrFlickerFreeDraw*/, UINT diFlags)
 {
     using quillane::wnd::IconImage;
     const quillane::wnd::Icon* icon = quillane::wnd::FindIcon(hIcon);
@@ -514,10 +506,10 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
         const int sy = static_cast<int>(static_cast<std::int64_t>(y) * im->height / cy);
         for (int x = 0; x < cx; ++x) {
             const int sx = static_cast<int>(static_cast<std::int64_t>(x) * im->width / cx);
-            const std::size_t s = static_cast<std::size_t>(sy) * static_cast<std::size_t>(im->width) +
-                                  static_cast<std::size_t>(sx);
-            const std::size_t d = static_cast<std::size_t>(y) * static_cast<std::size_t>(cx) +
-                                  static_cast<std::size_t>(x);
+            const std::size_t s =
+                static_cast<std::size_t>(sy) * static_cast<std::size_t>(im->width) + static_cast<std::size_t>(sx);
+            const std::size_t d =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x);
             bool transparent = im->mask[s] != 0;
             std::uint32_t color = im->color[s];
             if (!im->alpha.empty()) {

@@ -27,7 +27,7 @@ struct DialogItemResource
                            // for an SS_ICON static); text is then ""
     int id;                // control ID; -1 for IDC_STATIC
     int x, y, cx, cy;
-    DWORD style;           // includes WS_CHILD | WS_VISIBLE and the implied styles
+    DWORD style; // includes WS_CHILD | WS_VISIBLE and the implied styles
     DWORD exStyle;
 };
 
@@ -37,16 +37,16 @@ struct DialogItemResource
 struct DialogResource
 {
     UINT id;
-    const char* caption;   // UTF-8
+    const char* caption; // UTF-8
     DWORD style;
     DWORD exStyle;
-    int x, y, cx, cy;      // dialog units
-    WORD pointSize;        // 0: no font given (use the system's dialog font)
-    const char* faceName;  // "" when pointSize is 0
-    WORD weight;           // FW_* value; 400 unless the template says otherwise
-    BYTE italic;           // 0 or 1
-    BYTE charset;          // DEFAULT_CHARSET (1) unless the template says otherwise
-    bool extended;         // written as DIALOGEX
+    int x, y, cx, cy;                // dialog units
+    WORD pointSize;                  // 0: no font given (use the system's dialog font)
+    const char* faceName;            // "" when pointSize is 0
+    WORD weight;                     // FW_* value; 400 unless the template says otherwise
+    BYTE italic;                     // 0 or 1
+    BYTE charset;                    // DEFAULT_CHARSET (1) unless the template says otherwise
+    bool extended;                   // written as DIALOGEX
     const DialogItemResource* items; // in template (tab) order
     std::size_t itemCount;
 };
@@ -119,8 +119,7 @@ const DialogResource* FindDialogResource(UINT nID);
 // more colours), unscaled: *width × *height pixels, rows top first, each
 // 0xAARRGGBB, not premultiplied; alpha is 0 where the icon is transparent.
 // False for an invalid handle or null outputs.
-bool GetIconImage(HICON hIcon, int size, std::vector<std::uint32_t>* argb, int* width,
-                  int* height);
+bool GetIconImage(HICON hIcon, int size, std::vector<std::uint32_t>* argb, int* width, int* height);
 
 // Live icons, for tests.
 int GetIconCount();
@@ -170,5 +169,5 @@ BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon);
 // As DrawIcon at cxWidth × cyWidth (0: the default icon size with
 // DI_DEFAULTSIZE, else the image's own size); DI_MASK and DI_IMAGE choose the
 // passes. istepIfAniCur and hbrFlickerFreeDraw are not used.
-BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
-                UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
+                HBRUSH hbrFlickerFreeDraw, UINT diFlags);

@@ -23,7 +23,8 @@ namespace {
 constexpr int kDefaultAutoPop = 5000; // an auto-pop of 0 keeps a tip this long
 constexpr int kMargin = 2;            // between the border and the text
 
-struct Tool {
+struct Tool
+{
     UINT flags = 0;
     HWND hwnd = nullptr;
     UINT_PTR id = 0;
@@ -35,14 +36,16 @@ struct Tool {
     std::string text;
 };
 
-struct ToolKey {
+struct ToolKey
+{
     HWND hwnd = nullptr;
     UINT_PTR id = 0;
     bool valid = false;
     bool operator==(const ToolKey& o) const { return valid && o.valid && hwnd == o.hwnd && id == o.id; }
 };
 
-struct Tip {
+struct Tip
+{
     bool active = true;
     std::vector<Tool> tools;
     int initial = 500;
@@ -308,8 +311,8 @@ void Paint(HWND tooltip)
     RECT inside{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
     FillColor(dc, inside, ::GetSysColor(COLOR_INFOBK));
     RECT text{inside.left + kMargin + 1, inside.top + kMargin, inside.right - kMargin, inside.bottom - kMargin};
-    DrawSurfaceText(tooltip, text, ps.rcPaint, quillane::wnd::GetWindowTextUtf8(tooltip),
-                    ::GetSysColor(COLOR_INFOTEXT), TextFlags(tooltip));
+    DrawSurfaceText(tooltip, text, ps.rcPaint, quillane::wnd::GetWindowTextUtf8(tooltip), ::GetSysColor(COLOR_INFOTEXT),
+                    TextFlags(tooltip));
     ::EndPaint(tooltip, &ps);
 }
 
@@ -473,9 +476,9 @@ LRESULT TooltipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 QWidget* MakeTooltipPeer(HWND hwnd, const CREATESTRUCT&, QWidget* parentPeer)
 {
-    auto* peer = new WindowPeer(hwnd, parentPeer,
-                                Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                    Qt::WindowDoesNotAcceptFocus);
+    auto* peer =
+        new WindowPeer(hwnd, parentPeer,
+                       Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     peer->setAttribute(Qt::WA_ShowWithoutActivating);
     peer->setAttribute(Qt::WA_TransparentForMouseEvents);
     peer->setFont(QToolTip::font());

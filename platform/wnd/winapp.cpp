@@ -17,7 +17,8 @@ CWinApp* g_app = nullptr;
 
 } // namespace
 
-struct CWinAppAccess {
+struct CWinAppAccess
+{
     static void Name(CWinApp* app, const char* argv0)
     {
         std::string exe = argv0 ? argv0 : "";
@@ -64,8 +65,8 @@ int CWinThread::Run()
         // message of the application.
         const HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
         if (main) {
-            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                             &loop, [&loop, main]() {
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                             [&loop, main]() {
                                  if (!::IsWindow(main))
                                      loop.exit(0);
                              });
@@ -139,9 +140,7 @@ HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const
     return ::LoadIcon(::AfxGetResourceHandle(), lpszResourceName);
 }
 
-void CWinApp::OnHelp()
-{
-}
+void CWinApp::OnHelp() {}
 
 CWinApp* AfxGetApp()
 {

@@ -248,8 +248,7 @@ HMENU GetSubMenu(HMENU hMenu, int nPos);
 // returned (0: none); otherwise the choice is sent to hWnd as WM_COMMAND
 // (unless TPM_NONOTIFY) and the result is nonzero when an item was chosen.
 // hWnd gets WM_INITMENUPOPUP first.
-BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
-                    const RECT* prcRect);
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
 
 // The system menu of a window with WS_SYSMENU, made on first request: the
 // standard commands that apply to the window's frame ("&Restore", "&Move",

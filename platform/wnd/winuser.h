@@ -114,9 +114,18 @@ constexpr UINT MK_MBUTTON = 0x0010;
 
 // Mouse coordinates packed in an LPARAM: signed 16-bit values, so a point
 // left of or above the window arrives negative.
-constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lp))); }
-constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lp))); }
-constexpr SHORT GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return static_cast<SHORT>(HIWORD(wp)); }
+constexpr int GET_X_LPARAM(LPARAM lp)
+{
+    return static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lp)));
+}
+constexpr int GET_Y_LPARAM(LPARAM lp)
+{
+    return static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lp)));
+}
+constexpr SHORT GET_WHEEL_DELTA_WPARAM(WPARAM wp)
+{
+    return static_cast<SHORT>(HIWORD(wp));
+}
 constexpr int WHEEL_DELTA = 120;
 
 // Hit-test results (WM_NCHITTEST)
@@ -428,7 +437,8 @@ constexpr int SM_CYSIZEFRAME = SM_CYFRAME;
 typedef LRESULT (*WNDPROC)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 typedef void (*TIMERPROC)(HWND hWnd, UINT uMsg, UINT_PTR idEvent, DWORD dwTime);
 
-struct MSG {
+struct MSG
+{
     HWND hwnd;
     UINT message;
     WPARAM wParam;
@@ -439,7 +449,8 @@ struct MSG {
 typedef MSG* LPMSG;
 typedef MSG* PMSG;
 
-struct CREATESTRUCT {
+struct CREATESTRUCT
+{
     LPVOID lpCreateParams;
     HINSTANCE hInstance;
     HMENU hMenu;
@@ -455,7 +466,8 @@ struct CREATESTRUCT {
 };
 typedef CREATESTRUCT* LPCREATESTRUCT;
 
-struct WNDCLASS {
+struct WNDCLASS
+{
     UINT style;
     WNDPROC lpfnWndProc;
     int cbClsExtra;
@@ -470,7 +482,8 @@ struct WNDCLASS {
 typedef WNDCLASS* LPWNDCLASS;
 
 // The header of every WM_NOTIFY message.
-struct NMHDR {
+struct NMHDR
+{
     HWND hwndFrom;
     UINT_PTR idFrom;
     UINT code;
@@ -494,15 +507,13 @@ int GetClassName(HWND hWnd, LPTSTR lpClassName, int nMaxCount);
 // any other window (may be NULL). hMenu carries a child window's ID. Sends
 // WM_NCCREATE and WM_CREATE (a FALSE or -1 answer destroys the window and
 // gives NULL), then WM_SIZE and WM_MOVE; WS_VISIBLE shows the window.
-HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle,
-                    int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                    HINSTANCE hInstance, LPVOID lpParam);
-inline HWND CreateWindow(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                         int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                         HINSTANCE hInstance, LPVOID lpParam)
+HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
+                    int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+inline HWND CreateWindow(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
+                         int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
-    return CreateWindowEx(0, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight, hWndParent,
-                          hMenu, hInstance, lpParam);
+    return CreateWindowEx(0, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight, hWndParent, hMenu, hInstance,
+                          lpParam);
 }
 // Destroys the windows it owns, sends WM_DESTROY (its children still exist),
 // destroys its children, sends WM_NCDESTROY; the handle is then invalid.

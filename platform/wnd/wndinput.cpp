@@ -36,13 +36,18 @@ namespace {
 
 const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-class PostedMessage : public QEvent {
+class PostedMessage : public QEvent
+{
 public:
-    explicit PostedMessage(const MSG& msg) : QEvent(kPostedMessageEvent), m_msg(msg) {}
+    explicit PostedMessage(const MSG& msg)
+        : QEvent(kPostedMessageEvent)
+        , m_msg(msg)
+    {}
     MSG m_msg;
 };
 
-struct Timer {
+struct Timer
+{
     HWND hwnd;
     UINT_PTR id;
     TIMERPROC proc;
@@ -50,7 +55,8 @@ struct Timer {
 
 // Identity of a mouse event, to recognise the copies Qt hands to widgets
 // after the window got the original.
-struct MouseIdentity {
+struct MouseIdentity
+{
     int type = 0;
     ulong timestamp = 0;
     QPoint global;
@@ -59,7 +65,8 @@ struct MouseIdentity {
     bool operator==(const MouseIdentity&) const = default;
 };
 
-struct InputState {
+struct InputState
+{
     HWND focus = nullptr;
     HWND pointerWindow = nullptr;
     POINT pointerPos{0, 0};
@@ -138,7 +145,8 @@ bool PointInClient(HWND hwnd, POINT pt)
     return ::PtInRect(&rc, pt) != FALSE;
 }
 
-struct Hit {
+struct Hit
+{
     HWND hwnd = nullptr;
     LRESULT code = HTNOWHERE;
 };
@@ -283,7 +291,7 @@ bool TranslateMouse(QMouseEvent* me, bool forceDouble)
     if (!hit.hwnd)
         return false;
 
-    UINT base = 0; // offset from WM_MOUSEMOVE: 0 move, +1 down, +2 up, +3 double
+    UINT base = 0;   // offset from WM_MOUSEMOVE: 0 move, +1 down, +2 up, +3 double
     UINT button = 0; // 0 left, 3 right, 6 middle
     switch (me->button()) {
     case Qt::LeftButton:
@@ -312,9 +320,9 @@ bool TranslateMouse(QMouseEvent* me, bool forceDouble)
         const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
         const int slack = ::GetSystemMetrics(SM_CXDOUBLECLK) / 2;
         bool isDouble = forceDouble;
-        if (!isDouble && s.downValid && s.downButton == me->button() && s.downWindow == hit.hwnd &&
-            t >= s.downTime && t - s.downTime <= static_cast<ulong>(interval) &&
-            std::abs(g.x() - s.downPos.x()) <= slack && std::abs(g.y() - s.downPos.y()) <= slack)
+        if (!isDouble && s.downValid && s.downButton == me->button() && s.downWindow == hit.hwnd && t >= s.downTime &&
+            t - s.downTime <= static_cast<ulong>(interval) && std::abs(g.x() - s.downPos.x()) <= slack &&
+            std::abs(g.y() - s.downPos.y()) <= slack)
             isDouble = true;
         if (isDouble) {
             s.downValid = false;
@@ -425,8 +433,7 @@ bool HandleKey(QObject* o, QKeyEvent* ke)
     // Only the first widget Qt gives the key to; its parents get it only
     // when it was ignored there.
     QWidget* focus = QApplication::focusWidget();
-    const bool first = focus ? widget == focus
-                             : (widget == widget->window()->focusWidget() || widget->isWindow());
+    const bool first = focus ? widget == focus : (widget == widget->window()->focusWidget() || widget->isWindow());
     if (!first)
         return false;
     const HWND target = WindowOfWidget(widget);
@@ -547,7 +554,8 @@ void IdleCleanup()
 // ---------------------------------------------------------------------------
 // The platform's Qt object
 // ---------------------------------------------------------------------------
-class Platform : public QObject {
+class Platform : public QObject
+{
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -659,9 +667,9 @@ void WatchPointerLeave(HWND watcher, HWND watched)
 void UnwatchPointerLeave(HWND watcher)
 {
     auto& watches = S().leaveWatches;
-    watches.erase(std::remove_if(watches.begin(), watches.end(),
-                                 [watcher](const auto& w) { return w.first == watcher; }),
-                  watches.end());
+    watches.erase(
+        std::remove_if(watches.begin(), watches.end(), [watcher](const auto& w) { return w.first == watcher; }),
+        watches.end());
 }
 
 void SetPointerWindow(HWND hwnd)
@@ -699,8 +707,7 @@ void ForgetWindowInInput(HWND hwnd)
     if (s.downWindow == hwnd)
         s.downValid = false;
     auto& watches = s.leaveWatches;
-    watches.erase(std::remove_if(watches.begin(), watches.end(),
-                                 [hwnd](const auto& w) { return w.first == hwnd; }),
+    watches.erase(std::remove_if(watches.begin(), watches.end(), [hwnd](const auto& w) { return w.first == hwnd; }),
                   watches.end());
     if (s.pointerWindow == hwnd)
         s.pointerWindow = nullptr;
@@ -965,13 +972,19 @@ bool InjectMouse(UINT message, POINT ptScreen, UINT keyFlags)
     switch (message) {
     case WM_MOUSEMOVE:
         break;
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
         button = Qt::LeftButton;
         break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
         button = Qt::RightButton;
         break;
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
         button = Qt::MiddleButton;
         break;
     default:
@@ -1027,7 +1040,8 @@ bool InjectMouse(UINT message, POINT ptScreen, UINT keyFlags)
 
 namespace {
 
-struct KeySpec {
+struct KeySpec
+{
     int key;
     QString text;
 };
@@ -1043,25 +1057,44 @@ KeySpec QtKeyOf(UINT vk, bool shift)
     if (vk >= VK_F1 && vk <= VK_F12)
         return {Qt::Key_F1 + static_cast<int>(vk - VK_F1), QString()};
     switch (vk) {
-    case VK_RETURN: return {Qt::Key_Return, QStringLiteral("\r")};
-    case VK_ESCAPE: return {Qt::Key_Escape, QString(QChar(0x1B))};
-    case VK_TAB: return {shift ? Qt::Key_Backtab : Qt::Key_Tab, QStringLiteral("\t")};
-    case VK_SPACE: return {Qt::Key_Space, QStringLiteral(" ")};
-    case VK_BACK: return {Qt::Key_Backspace, QString(QChar(0x08))};
-    case VK_SHIFT: return {Qt::Key_Shift, QString()};
-    case VK_CONTROL: return {Qt::Key_Control, QString()};
-    case VK_MENU: return {Qt::Key_Alt, QString()};
-    case VK_LEFT: return {Qt::Key_Left, QString()};
-    case VK_UP: return {Qt::Key_Up, QString()};
-    case VK_RIGHT: return {Qt::Key_Right, QString()};
-    case VK_DOWN: return {Qt::Key_Down, QString()};
-    case VK_PRIOR: return {Qt::Key_PageUp, QString()};
-    case VK_NEXT: return {Qt::Key_PageDown, QString()};
-    case VK_HOME: return {Qt::Key_Home, QString()};
-    case VK_END: return {Qt::Key_End, QString()};
-    case VK_INSERT: return {Qt::Key_Insert, QString()};
-    case VK_DELETE: return {Qt::Key_Delete, QString()};
-    default: return {0, QString()};
+    case VK_RETURN:
+        return {Qt::Key_Return, QStringLiteral("\r")};
+    case VK_ESCAPE:
+        return {Qt::Key_Escape, QString(QChar(0x1B))};
+    case VK_TAB:
+        return {shift ? Qt::Key_Backtab : Qt::Key_Tab, QStringLiteral("\t")};
+    case VK_SPACE:
+        return {Qt::Key_Space, QStringLiteral(" ")};
+    case VK_BACK:
+        return {Qt::Key_Backspace, QString(QChar(0x08))};
+    case VK_SHIFT:
+        return {Qt::Key_Shift, QString()};
+    case VK_CONTROL:
+        return {Qt::Key_Control, QString()};
+    case VK_MENU:
+        return {Qt::Key_Alt, QString()};
+    case VK_LEFT:
+        return {Qt::Key_Left, QString()};
+    case VK_UP:
+        return {Qt::Key_Up, QString()};
+    case VK_RIGHT:
+        return {Qt::Key_Right, QString()};
+    case VK_DOWN:
+        return {Qt::Key_Down, QString()};
+    case VK_PRIOR:
+        return {Qt::Key_PageUp, QString()};
+    case VK_NEXT:
+        return {Qt::Key_PageDown, QString()};
+    case VK_HOME:
+        return {Qt::Key_Home, QString()};
+    case VK_END:
+        return {Qt::Key_End, QString()};
+    case VK_INSERT:
+        return {Qt::Key_Insert, QString()};
+    case VK_DELETE:
+        return {Qt::Key_Delete, QString()};
+    default:
+        return {0, QString()};
     }
 }
 

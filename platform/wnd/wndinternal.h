@@ -34,7 +34,8 @@ constexpr UINT WM_QUILLANE_POINTERLEFT = 0x03F0;
 // sets the peer's geometry and visibility afterwards.
 using PeerFactory = std::function<QWidget*(HWND hwnd, const CREATESTRUCT& cs, QWidget* parentPeer)>;
 
-struct WindowClass {
+struct WindowClass
+{
     std::string name;
     UINT style = 0;
     WNDPROC proc = nullptr;
@@ -53,20 +54,21 @@ std::shared_ptr<const WindowClass> FindClass(LPCTSTR className);
 // ---------------------------------------------------------------------------
 // Windows
 // ---------------------------------------------------------------------------
-struct Window {
+struct Window
+{
     HWND hwnd = nullptr;
     std::shared_ptr<const WindowClass> cls;
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
-    HWND parent = nullptr;  // the parent of a child window, the owner of any other
-    UINT_PTR id = 0;        // a child's ID; the menu handle's value for other windows
+    HWND parent = nullptr; // the parent of a child window, the owner of any other
+    UINT_PTR id = 0;       // a child's ID; the menu handle's value for other windows
     HINSTANCE hInstance = nullptr;
     std::string text;       // UTF-8
     RECT rect{};            // window rectangle: parent client / screen coordinates
     CWnd* object = nullptr; // the permanent CWnd
     QPointer<QWidget> peer;
-    bool ownPeer = false;   // the peer is a WindowPeer showing the surface
+    bool ownPeer = false; // the peer is a WindowPeer showing the surface
     HBITMAP surface = nullptr;
     HBITMAP frame = nullptr; // the frame's picture (window-sized), when there is a frame
     bool invalid = false;
@@ -74,8 +76,8 @@ struct Window {
     RECT invalidRect{};
     std::vector<HWND> children; // creation order; later siblings lie above
     std::vector<HWND> owned;
-    std::vector<MSG> current;   // messages being processed by the object (Default)
-    std::vector<BYTE> extra;    // the class's window extra bytes
+    std::vector<MSG> current; // messages being processed by the object (Default)
+    std::vector<BYTE> extra;  // the class's window extra bytes
     LONG_PTR userData = 0;
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
@@ -123,8 +125,7 @@ void ReleaseWindowDCs(HWND hwnd);
 
 // Draws text into a window's surface with the peer's font. flags are Qt
 // alignment and text flags.
-void DrawSurfaceText(HWND hwnd, const RECT& rc, const RECT& clip, const std::string& text,
-                     COLORREF color, int qtFlags);
+void DrawSurfaceText(HWND hwnd, const RECT& rc, const RECT& clip, const std::string& text, COLORREF color, int qtFlags);
 // The size of the text in the peer's font.
 SIZE MeasureText(HWND hwnd, const std::string& text, int qtFlags);
 
@@ -187,7 +188,8 @@ void SystemColorsChanged();
 // surface, forwards closing, state and geometry changes of a top-level
 // window, and draws nothing else.
 // ---------------------------------------------------------------------------
-class WindowPeer : public QWidget {
+class WindowPeer : public QWidget
+{
 public:
     WindowPeer(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
 

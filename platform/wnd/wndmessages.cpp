@@ -16,7 +16,8 @@ namespace {
 int g_procDepth = 0;
 MSG g_lastQueued{};
 
-struct DepthGuard {
+struct DepthGuard
+{
     DepthGuard() { ++g_procDepth; }
     ~DepthGuard()
     {
@@ -75,8 +76,7 @@ void SetPeerIcon(Window* w)
             int cy = 0;
             if (!quillane::wnd::GetIconImage(h, size, &argb, &cx, &cy) || cx <= 0 || cy <= 0)
                 continue;
-            const QImage image(reinterpret_cast<const uchar*>(argb.data()), cx, cy, cx * 4,
-                               QImage::Format_ARGB32);
+            const QImage image(reinterpret_cast<const uchar*>(argb.data()), cx, cy, cx * 4, QImage::Format_ARGB32);
             icon.addPixmap(QPixmap::fromImage(image.copy()));
         }
     }

@@ -20,7 +20,8 @@ namespace {
 
 // A context lent on a window's surface. The raster platform lets one context
 // hold a surface at a time, so contexts asked for while one is out share it.
-struct LentDC {
+struct LentDC
+{
     HWND hwnd;
     HBITMAP surface;
     HDC dc;
@@ -80,7 +81,8 @@ int ReleaseWindowDC(HWND hwnd, HDC dc)
     return 1;
 }
 
-struct ProviderRegistration {
+struct ProviderRegistration
+{
     ProviderRegistration() { quillane::gdi::SetWindowDCProvider(&ProvideWindowDC, &ReleaseWindowDC); }
 };
 
@@ -147,8 +149,7 @@ QImage ImageOfBitmap(HBITMAP hbm)
     quillane::gdi::PixelAccess pa;
     if (!hbm || !quillane::gdi::AccessBitmapPixels(hbm, &pa) || pa.bitsPerPixel != 32 || !pa.bits)
         return QImage();
-    return QImage(reinterpret_cast<uchar*>(pa.bits), pa.width, pa.height, pa.stride * 4,
-                  QImage::Format_RGB32);
+    return QImage(reinterpret_cast<uchar*>(pa.bits), pa.width, pa.height, pa.stride * 4, QImage::Format_RGB32);
 }
 
 void ResizeSurface(Window* w)
@@ -264,8 +265,7 @@ void ReleaseWindowDCs(HWND hwnd)
     }
 }
 
-void DrawSurfaceText(HWND hwnd, const RECT& rc, const RECT& clip, const std::string& text,
-                     COLORREF color, int qtFlags)
+void DrawSurfaceText(HWND hwnd, const RECT& rc, const RECT& clip, const std::string& text, COLORREF color, int qtFlags)
 {
     const Window* w = Find(hwnd);
     if (!w)
@@ -274,8 +274,7 @@ void DrawSurfaceText(HWND hwnd, const RECT& rc, const RECT& clip, const std::str
     if (image.isNull())
         return;
     const QRect box(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-    const QRect clipBox =
-        box.intersected(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    const QRect clipBox = box.intersected(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
     if (clipBox.isEmpty())
         return;
     {
@@ -291,8 +290,7 @@ void DrawSurfaceText(HWND hwnd, const RECT& rc, const RECT& clip, const std::str
 SIZE MeasureText(HWND hwnd, const std::string& text, int qtFlags)
 {
     const QFontMetrics metrics(FontOf(hwnd));
-    const QRect r = metrics.boundingRect(QRect(0, 0, 100000, 100000), qtFlags,
-                                         QString::fromUtf8(text.c_str()));
+    const QRect r = metrics.boundingRect(QRect(0, 0, 100000, 100000), qtFlags, QString::fromUtf8(text.c_str()));
     return SIZE{r.width(), r.height()};
 }
 
@@ -300,7 +298,8 @@ SIZE MeasureText(HWND hwnd, const std::string& text, int qtFlags)
 // WindowPeer
 // ---------------------------------------------------------------------------
 WindowPeer::WindowPeer(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_hwnd(hwnd)
+    : QWidget(parent, flags)
+    , m_hwnd(hwnd)
 {
     // Everything inside the peer comes from the window's own pictures.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -377,8 +376,7 @@ void WindowPeer::changeEvent(QEvent* event)
         return;
     w->style = style;
     const SIZE s = ClientSize(w);
-    const UINT type = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
-                                                                                  : SIZE_RESTORED;
+    const UINT type = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
     ::SendMessage(m_hwnd, WM_SIZE, type, MAKELPARAM(s.cx, s.cy));
     ::InvalidateRect(m_hwnd, nullptr, TRUE);
 }

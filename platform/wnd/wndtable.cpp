@@ -18,12 +18,14 @@ namespace {
 
 static_assert(sizeof(UINT_PTR) == 8, "window handles pack an index and a generation in 64 bits");
 
-struct Slot {
+struct Slot
+{
     std::unique_ptr<Window> window;
     std::uint32_t generation = 1;
 };
 
-struct Table {
+struct Table
+{
     std::vector<Slot> entries;
     std::vector<std::uint32_t> freeSlots;
     std::vector<HWND> topLevels; // z-order, bottom first
@@ -304,8 +306,7 @@ void SyncPeerGeometry(Window* w)
         int inset = 0;
         if (const Window* p = Find(w->parent))
             inset = FrameInset(p);
-        w->peer->setGeometry(w->rect.left + inset, w->rect.top + inset, std::max(0, cx),
-                             std::max(0, cy));
+        w->peer->setGeometry(w->rect.left + inset, w->rect.top + inset, std::max(0, cx), std::max(0, cy));
     } else {
         if (!(w->style & WS_THICKFRAME) && w->ownPeer)
             w->peer->setFixedSize(std::max(0, cx), std::max(0, cy));
@@ -343,8 +344,7 @@ void SetWindowRectInternal(HWND hwnd, const RECT& rc, bool sendMessages)
         return;
     const RECT old = w->rect;
     w->rect = rc;
-    const bool sized = (old.right - old.left) != (rc.right - rc.left) ||
-                       (old.bottom - old.top) != (rc.bottom - rc.top);
+    const bool sized = (old.right - old.left) != (rc.right - rc.left) || (old.bottom - old.top) != (rc.bottom - rc.top);
     const bool moved = old.left != rc.left || old.top != rc.top;
     if (sized)
         ResizeSurface(w);
@@ -446,9 +446,8 @@ int GetClassName(HWND hWnd, LPTSTR lpClassName, int nMaxCount)
 // ---------------------------------------------------------------------------
 // Creating and destroying
 // ---------------------------------------------------------------------------
-HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle,
-                    int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                    HINSTANCE hInstance, LPVOID lpParam)
+HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
+                    int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
     // The object of CWnd::CreateEx, if this call comes from there.
     CWnd* pending = TakePendingCreateObject();
@@ -512,8 +511,8 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, 
         t.topLevels.push_back(hwnd);
     }
 
-    CREATESTRUCT cs{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
-                    static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
+    CREATESTRUCT cs{lpParam,      hInstance,   hMenu,    hWndParent, nHeight, nWidth, Y, X, static_cast<LONG>(dwStyle),
+                    lpWindowName, lpClassName, dwExStyle};
 
     // The Qt peer.
     QWidget* parentPeer = parentWin ? parentWin->peer.data() : nullptr;
@@ -1031,8 +1030,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
             return wasVisible ? TRUE : FALSE;
     }
     const DWORD oldStyle = w->style;
-    w->style = (w->style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) |
-               (style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE));
+    w->style =
+        (w->style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) | (style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE));
     if (w->peer && top)
         w->peer->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     if (oldStyle != w->style || (visible && w->peer && !w->peer->isVisible()))
@@ -1118,8 +1117,8 @@ int GetWindowText(HWND hWnd, LPTSTR lpString, int nMaxCount)
         lpString[0] = '\0';
     if (!Find(hWnd) || !lpString || nMaxCount <= 0)
         return 0;
-    return static_cast<int>(::SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
-                                          reinterpret_cast<LPARAM>(lpString)));
+    return static_cast<int>(
+        ::SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int GetWindowTextLength(HWND hWnd)

@@ -21,8 +21,13 @@ struct Tracked
     bool alive = true;
 
     Tracked() { ++live; }
-    explicit Tracked(int v) : value(v) { ++live; }
-    Tracked(const Tracked& o) : value(o.value)
+    explicit Tracked(int v)
+        : value(v)
+    {
+        ++live;
+    }
+    Tracked(const Tracked& o)
+        : value(o.value)
     {
         EXPECT_TRUE(o.alive) << "copied from a destroyed element";
         ++live;
@@ -160,11 +165,7 @@ TEST_F(ArrayTest, RemoveAtCases)
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {0, 1, {1, 2, 3, 4}},
-        {4, 1, {0, 1, 2, 3}},
-        {1, 3, {0, 4}},
-        {0, 5, {}},
-        {3, 2, {0, 1, 2}},
+        {0, 1, {1, 2, 3, 4}}, {4, 1, {0, 1, 2, 3}}, {1, 3, {0, 4}}, {0, 5, {}}, {3, 2, {0, 1, 2}},
     };
     for (const Case& c : cases) {
         TrackedArray a;
@@ -182,13 +183,8 @@ TEST_F(ArrayTest, InsertAtCases)
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {0, 1, {9, 0, 1, 2}},
-        {1, 1, {0, 9, 1, 2}},
-        {3, 1, {0, 1, 2, 9}},
-        {1, 2, {0, 9, 9, 1, 2}},
-        {0, 4, {9, 9, 9, 9, 0, 1, 2}},
-        {5, 1, {0, 1, 2, 0, 0, 9}},
-        {1, 0, {0, 1, 2}},
+        {0, 1, {9, 0, 1, 2}},          {1, 1, {0, 9, 1, 2}},       {3, 1, {0, 1, 2, 9}}, {1, 2, {0, 9, 9, 1, 2}},
+        {0, 4, {9, 9, 9, 9, 0, 1, 2}}, {5, 1, {0, 1, 2, 0, 0, 9}}, {1, 0, {0, 1, 2}},
     };
     for (const Case& c : cases) {
         TrackedArray a;

@@ -12,7 +12,7 @@ namespace {
 using namespace quillane::test;
 
 const Palette kPal = {
-    {'.', RGB(255, 255, 255)}, {'K', RGB(0, 0, 0)},   {'R', RGB(255, 0, 0)},   {'G', RGB(0, 255, 0)},
+    {'.', RGB(255, 255, 255)}, {'K', RGB(0, 0, 0)},     {'R', RGB(255, 0, 0)},   {'G', RGB(0, 255, 0)},
     {'B', RGB(0, 0, 255)},     {'M', RGB(255, 0, 255)}, {'Y', RGB(255, 255, 0)}, {'C', RGB(1, 2, 3)},
 };
 
@@ -172,9 +172,8 @@ TEST_F(BitmapUtilsTest, GetBitmapPixel)
         COLORREF expected;
     };
     const Case cases[] = {
-        {{0, 0}, RGB(255, 0, 0)}, {{3, 0}, RGB(0, 0, 0)},   {{3, 1}, RGB(1, 2, 3)},
-        {{1, 1}, RGB(255, 0, 255)}, {{4, 0}, CLR_INVALID}, {{0, 3}, CLR_INVALID},
-        {{-1, 0}, CLR_INVALID}, {{5, -1}, CLR_INVALID},
+        {{0, 0}, RGB(255, 0, 0)}, {{3, 0}, RGB(0, 0, 0)}, {{3, 1}, RGB(1, 2, 3)}, {{1, 1}, RGB(255, 0, 255)},
+        {{4, 0}, CLR_INVALID},    {{0, 3}, CLR_INVALID},  {{-1, 0}, CLR_INVALID}, {{5, -1}, CLR_INVALID},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetBitmapPixel(c.pt, &bmp), c.expected) << "(" << c.pt.x << ", " << c.pt.y << ")";

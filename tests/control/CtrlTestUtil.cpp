@@ -74,7 +74,8 @@ bool SavePng(const Picture& picture, const std::string& path, int scale)
             image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
         }
     if (scale > 1)
-        image = image.scaled(picture.width * scale, picture.height * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        image =
+            image.scaled(picture.width * scale, picture.height * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return image.save(QString::fromStdString(path));
 }
 

@@ -122,7 +122,8 @@ TEST_F(LayerTest, CopyConstructionIsDeep)
 
     // Deleting the source leaves the copy's picture and region intact.
     src.reset();
-    EXPECT_TRUE(SamePicture(PictureFromRows(kRows, kPal), ReadBitmap(static_cast<HBITMAP>(copy.m_bitmap.GetSafeHandle())), kPal));
+    EXPECT_TRUE(SamePicture(PictureFromRows(kRows, kPal),
+                            ReadBitmap(static_cast<HBITMAP>(copy.m_bitmap.GetSafeHandle())), kPal));
     CRgn expected;
     MakeRegion(expected);
     EXPECT_TRUE(SameRegion(copy.m_rgn, expected));
@@ -141,7 +142,8 @@ TEST_F(LayerTest, AssignmentReplacesBitmapAndRegion)
     dst = src;
     EXPECT_EQ(LiveObjects(), before) << "the old bitmap and region are deleted";
     ExpectSameFields(dst, src);
-    EXPECT_TRUE(SamePicture(PictureFromRows(kRows, kPal), ReadBitmap(static_cast<HBITMAP>(dst.m_bitmap.GetSafeHandle())), kPal));
+    EXPECT_TRUE(SamePicture(PictureFromRows(kRows, kPal),
+                            ReadBitmap(static_cast<HBITMAP>(dst.m_bitmap.GetSafeHandle())), kPal));
     EXPECT_TRUE(SameRegion(dst.m_rgn, src.m_rgn));
     EXPECT_NE(dst.m_rgn.GetSafeHandle(), src.m_rgn.GetSafeHandle());
 }
@@ -156,7 +158,8 @@ TEST_F(LayerTest, SelfAssignmentKeepsTheContent)
     EXPECT_EQ(LiveObjects(), before);
     EXPECT_EQ(l.m_strToolTip, "Hat");
     EXPECT_TRUE(l.m_bHasRegion);
-    EXPECT_TRUE(SamePicture(PictureFromRows(kRows, kPal), ReadBitmap(static_cast<HBITMAP>(l.m_bitmap.GetSafeHandle())), kPal));
+    EXPECT_TRUE(
+        SamePicture(PictureFromRows(kRows, kPal), ReadBitmap(static_cast<HBITMAP>(l.m_bitmap.GetSafeHandle())), kPal));
     CRgn expected;
     MakeRegion(expected);
     EXPECT_TRUE(SameRegion(l.m_rgn, expected));

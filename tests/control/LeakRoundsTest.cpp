@@ -15,34 +15,25 @@ namespace {
 using namespace quillane::test;
 
 const COLORREF kKey = RGB(255, 0, 255);
-const Palette kPal = {{'M', kKey}, {'R', RGB(255, 0, 0)}, {'G', RGB(0, 160, 0)}, {'B', RGB(0, 0, 255)},
-                      {'K', RGB(0, 0, 0)}, {'W', RGB(255, 255, 255)}};
+const Palette kPal = {{'M', kKey},           {'R', RGB(255, 0, 0)}, {'G', RGB(0, 160, 0)},
+                      {'B', RGB(0, 0, 255)}, {'K', RGB(0, 0, 0)},   {'W', RGB(255, 255, 255)}};
 
 const std::vector<std::string> kRing = {
-    "MMKKKKMM",
-    "MKWWWWKM",
-    "KWWMMWWK",
-    "KWMMMMWK",
-    "KWWMMWWK",
-    "MKWWWWKM",
-    "MMKKKKMM",
+    "MMKKKKMM", "MKWWWWKM", "KWWMMWWK", "KWMMMMWK", "KWWMMWWK", "MKWWWWKM", "MMKKKKMM",
 };
 const std::vector<std::string> kBlock = {
-    "RRRRRRRRRR",
-    "RGGGGGGGGR",
-    "RGBBBBBBGR",
-    "RGGGGGGGGR",
-    "RRRRRRRRRR",
+    "RRRRRRRRRR", "RGGGGGGGGR", "RGBBBBBBGR", "RGGGGGGGGR", "RRRRRRRRRR",
 };
 const std::vector<std::string> kCross = {
-    "GMMMG",
-    "MGMGM",
-    "MMKMM",
-    "MGMGM",
-    "GMMMG",
+    "GMMMG", "MGMGM", "MMKMM", "MGMGM", "GMMMG",
 };
 
-enum class Key { None, Colour, Pixel };
+enum class Key
+{
+    None,
+    Colour,
+    Pixel
+};
 
 struct LayerSetup
 {
@@ -59,10 +50,8 @@ struct LayerSetup
 // outline drags; the rectangles overlap so that drags under higher layers
 // redraw pieces of them.
 const LayerSetup kLayers[] = {
-    {1, &kBlock, {4, 4}, Key::None, true, false, false},
-    {2, &kRing, {10, 6}, Key::Colour, true, true, true},
-    {3, &kCross, {16, 8}, Key::Pixel, true, false, false},
-    {4, &kBlock, {24, 14}, Key::None, false, true, true},
+    {1, &kBlock, {4, 4}, Key::None, true, false, false},   {2, &kRing, {10, 6}, Key::Colour, true, true, true},
+    {3, &kCross, {16, 8}, Key::Pixel, true, false, false}, {4, &kBlock, {24, 14}, Key::None, false, true, true},
     {5, &kRing, {30, 3}, Key::Colour, true, false, true},
 };
 
@@ -94,8 +83,7 @@ void AddAll(CQuillaneCtrl& ctrl)
 // (a) Destroying a control with layers frees its layers, regions and
 // composite, whether or not it ever had a window.
 class LeakDestroyTest : public ::testing::TestWithParam<bool>
-{
-};
+{};
 
 TEST_P(LeakDestroyTest, DestroyedControlGivesEverythingBack)
 {

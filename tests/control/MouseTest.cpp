@@ -14,23 +14,16 @@ using namespace quillane::test;
 const COLORREF kGrey = RGB(128, 128, 128);
 const COLORREF kKey = RGB(255, 0, 255);
 const COLORREF kGreen = RGB(0, 255, 0);
-const Palette kPal = {{'.', kGrey},           {'M', kKey},   {'R', RGB(255, 0, 0)}, {'G', kGreen},
-                      {'B', RGB(0, 0, 255)},  {'W', RGB(255, 255, 255)}, {'K', RGB(0, 0, 0)},
-                      {'Y', RGB(255, 255, 0)}};
+const Palette kPal = {{'.', kGrey},          {'M', kKey},
+                      {'R', RGB(255, 0, 0)}, {'G', kGreen},
+                      {'B', RGB(0, 0, 255)}, {'W', RGB(255, 255, 255)},
+                      {'K', RGB(0, 0, 0)},   {'Y', RGB(255, 255, 0)}};
 
 const std::vector<std::string> kShape = {
-    "MMKKMM",
-    "MKWWKM",
-    "KWWWWK",
-    "MKWWKM",
-    "MMKKMM",
+    "MMKKMM", "MKWWKM", "KWWWWK", "MKWWKM", "MMKKMM",
 };
 const std::vector<std::string> kBlock = {
-    "RRRRRRRR",
-    "RYYYYYYR",
-    "RYBBBBYR",
-    "RYYYYYYR",
-    "RRRRRRRR",
+    "RRRRRRRR", "RYYYYYYR", "RYBBBBYR", "RYYYYYYR", "RRRRRRRR",
 };
 
 constexpr int W = 60;

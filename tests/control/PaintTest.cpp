@@ -23,19 +23,11 @@ const Palette kPal = {{'.', kGrey}, {'M', kKey},   {'R', kRed},   {'G', kGreen},
 
 // A keyed shape: magenta corners, a black ring that is not the key, white inside.
 const std::vector<std::string> kShape = {
-    "MMKKMM",
-    "MKWWKM",
-    "KWWWWK",
-    "MKWWKM",
-    "MMKKMM",
+    "MMKKMM", "MKWWKM", "KWWWWK", "MKWWKM", "MMKKMM",
 };
 // An opaque block with a border.
 const std::vector<std::string> kBlock = {
-    "RRRRRRRR",
-    "RYYYYYYR",
-    "RYBBBBYR",
-    "RYYYYYYR",
-    "RRRRRRRR",
+    "RRRRRRRR", "RYYYYYYR", "RYBBBBYR", "RYYYYYYR", "RRRRRRRR",
 };
 
 constexpr int W = 60;
@@ -67,11 +59,11 @@ protected:
 TEST_F(PaintTest, KeyedAndOpaqueLayers)
 {
     AddPicture(1, kBlock, {5, 5}, false);
-    AddPicture(2, kShape, {9, 7}, true);      // over the block
-    AddPicture(3, kShape, {56, 37}, true);    // cut at the right and bottom edges
-    AddPicture(4, kShape, {-3, -2}, true);    // cut at the left and top edges
+    AddPicture(2, kShape, {9, 7}, true);   // over the block
+    AddPicture(3, kShape, {56, 37}, true); // cut at the right and bottom edges
+    AddPicture(4, kShape, {-3, -2}, true); // cut at the left and top edges
     AddPicture(5, kBlock, {30, 20}, false);
-    m_ctrl->SetLayerVisible(5, false);        // hidden: not drawn
+    m_ctrl->SetLayerVisible(5, false); // hidden: not drawn
 
     Picture expected = Background();
     expected.Draw(Rows(kBlock), 5, 5);
@@ -176,8 +168,8 @@ TEST_F(PaintTest, KeyPixelIsReadAgainOnEveryDraw)
 {
     AddPicture(1, kShape, {2, 2}, true);
     CQuillaneLayer* layer = m_ctrl->FindLayer(1);
-    layer->m_crTransparent = kWhite;   // set as the key ...
-    layer->m_ptTransparent = {0, 0};   // ... but the key pixel (magenta) wins
+    layer->m_crTransparent = kWhite; // set as the key ...
+    layer->m_ptTransparent = {0, 0}; // ... but the key pixel (magenta) wins
     Picture expected = Background();
     expected.Draw(Rows(kShape), 2, 2, true, kKey);
     EXPECT_TRUE(SamePicture(expected, RefreshAndRead(), kPal));
@@ -201,10 +193,10 @@ protected:
     void SetUpStack(bool dragOnTop)
     {
         AddPicture(10, {"BBBBBB", "BBBBBB", "BBBBBB", "BBBBBB"}, {6, 6}, false); // E
-        AddPicture(11, kBlock, {8, 8}, false);                                  // A
-        AddPicture(12, kShape, {13, 10}, true);                                 // B
-        AddPicture(13, {"GGGG", "GGGG"}, {9, 9}, false);                        // C
-        AddPicture(14, {"WWWW"}, {30, 30}, false);                              // F
+        AddPicture(11, kBlock, {8, 8}, false);                                   // A
+        AddPicture(12, kShape, {13, 10}, true);                                  // B
+        AddPicture(13, {"GGGG", "GGGG"}, {9, 9}, false);                         // C
+        AddPicture(14, {"WWWW"}, {30, 30}, false);                               // F
         m_ctrl->SetLayerVisible(13, false);
         CQuillaneLayer* a = m_ctrl->FindLayer(11);
         a->m_bDragging = true;
@@ -277,7 +269,7 @@ TEST_F(PaintTest, OutlineDragShowsAFrameWhereTheMouseIs)
     m_ctrl->InvalidateRect(nullptr, TRUE);
 
     Picture expected = Background();
-    expected.Draw(Rows(kBlock), 4, 4);             // the composite keeps the old place
+    expected.Draw(Rows(kBlock), 4, 4);              // the composite keeps the old place
     expected.Frame(20, 15, 20 + 8, 15 + 5, kGreen); // the frame has the layer's size
     const Picture shown = Read();
     ShowPng(shown, "paint_outline");

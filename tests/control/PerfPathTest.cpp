@@ -24,18 +24,14 @@ const COLORREF kKey = RGB(255, 0, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kGrey = RGB(128, 128, 128);
 
-const Palette kPal = {{'.', kGrey},         {'M', kKey},           {'R', RGB(255, 0, 0)},
-                      {'G', RGB(0, 255, 0)}, {'B', RGB(0, 0, 255)}, {'W', RGB(255, 255, 255)},
-                      {'K', kBlack},        {'Y', RGB(255, 255, 0)}};
+const Palette kPal = {{'.', kGrey},          {'M', kKey},
+                      {'R', RGB(255, 0, 0)}, {'G', RGB(0, 255, 0)},
+                      {'B', RGB(0, 0, 255)}, {'W', RGB(255, 255, 255)},
+                      {'K', kBlack},         {'Y', RGB(255, 255, 0)}};
 
 // A keyed shape: magenta corners, black pixels that are not the key.
 const std::vector<std::string> kShape = {
-    "MMKKWWMM",
-    "MKRRGGKM",
-    "KRRBBGGK",
-    "KRRBBGGK",
-    "MKRRGGKM",
-    "MMKKWWMM",
+    "MMKKWWMM", "MKRRGGKM", "KRRBBGGK", "KRRBBGGK", "MKRRGGKM", "MMKKWWMM",
 };
 
 // The control with the inner steps and the reference sequences open.
@@ -105,8 +101,7 @@ std::vector<std::uint32_t> Raw(HBITMAP hbm)
     if (expected.size() != actual.size())
         return ::testing::AssertionFailure() << expected.size() << " pixels expected, " << actual.size() << " found";
     for (size_t i = 0; i < expected.size(); ++i)
-        if (expected[i] != actual[i])
-        {
+        if (expected[i] != actual[i]) {
             std::ostringstream out;
             out << "raw pixel " << i << ": expected 0x" << std::hex << expected[i] << ", found 0x" << actual[i];
             return ::testing::AssertionFailure() << out.str();
@@ -388,7 +383,7 @@ std::vector<RegionCase> RegionCases()
     }
     // Widths around the 8- and 16-pixel blocks that the row scan works in.
     unsigned seed = 11;
-    static const std::vector<std::string> names = {"Noise1", "Noise7", "Noise8", "Noise9", "Noise15", "Noise16",
+    static const std::vector<std::string> names = {"Noise1",  "Noise7",  "Noise8",  "Noise9",  "Noise15", "Noise16",
                                                    "Noise17", "Noise33", "Noise64", "Noise65", "Noise130"};
     int k = 0;
     for (int w : {1, 7, 8, 9, 15, 16, 17, 33, 64, 65, 130})
@@ -418,7 +413,7 @@ protected:
             MakeBitmap(layer.m_bitmap, c.picture);
         layer.m_crTransparent = c.key;
         layer.m_ptTransparent = c.keyPixel;
-        layer.m_ptPosition = POINT{200, 210}; // not read
+        layer.m_ptPosition = POINT{200, 210};  // not read
         layer.m_rgn.CreateRectRgn(0, 0, 3, 3); // replaced
         CDC holder;
         CBitmap* pHeldOld = nullptr;
@@ -507,7 +502,12 @@ TEST_F(PerfPathTest, CopyBitmapSameAsThroughTheBuffer)
     const std::vector<Case> cases = {
         {"colour", [&](CBitmap& b) { MakeBitmap(b, noise); }, false},
         {"colour onto itself", [&](CBitmap& b) { MakeBitmap(b, noise); }, true},
-        {"fourth bytes", [&](CBitmap& b) { MakeBitmap(b, noise); MarkFourthBytes(b); }, false},
+        {"fourth bytes",
+         [&](CBitmap& b) {
+             MakeBitmap(b, noise);
+             MarkFourthBytes(b);
+         },
+         false},
         {"monochrome", [&](CBitmap& b) { MakeMono(b, noise); }, false},
         {"0 x 0", [&](CBitmap& b) { b.CreateBitmap(0, 0, 1, 32, nullptr); }, false},
         {"no bitmap", [&](CBitmap&) {}, false},
@@ -645,7 +645,8 @@ protected:
     {
         Picture p(W, H, 0);
         for (size_t i = 0; i < raw.size() && i < p.pixels.size(); ++i)
-            p.pixels[i] = RGB(static_cast<BYTE>(raw[i] >> 16), static_cast<BYTE>(raw[i] >> 8), static_cast<BYTE>(raw[i]));
+            p.pixels[i] =
+                RGB(static_cast<BYTE>(raw[i] >> 16), static_cast<BYTE>(raw[i] >> 8), static_cast<BYTE>(raw[i]));
         return p;
     }
 
@@ -690,14 +691,21 @@ TEST_F(WindowPathTest, CompositeUnderACoveringOpaqueLayer)
         std::function<void()> change;
     };
     const std::vector<Step> steps = {
-        {"photograph one pixel right: no longer covers", [&] { m_ctrl->FindLayer(3)->m_ptPosition = {1, 0}; }},
+        {"photograph one pixel right: no longer covers",
+         [&] {
+             m_ctrl->FindLayer(3)->m_ptPosition = {1, 0};
+         }},
         {"photograph one pixel up: its block no longer reaches the bottom",
-         [&] { m_ctrl->FindLayer(3)->m_ptPosition = {0, -1}; }},
-        {"photograph keyed", [&] {
+         [&] {
+             m_ctrl->FindLayer(3)->m_ptPosition = {0, -1};
+         }},
+        {"photograph keyed",
+         [&] {
              m_ctrl->FindLayer(3)->m_ptPosition = {0, 0};
              m_ctrl->FindLayer(3)->m_bTransparent = true;
          }},
-        {"photograph hidden", [&] {
+        {"photograph hidden",
+         [&] {
              m_ctrl->FindLayer(3)->m_bTransparent = false;
              m_ctrl->FindLayer(3)->m_bVisible = false;
          }},
@@ -747,25 +755,30 @@ TEST_F(WindowPathTest, CompositeOfAwkwardLayers)
         std::function<void()> change;
     };
     const std::vector<Step> steps = {
-        {"background with bits above the colour", [&] { m_ctrl->SetBackgroundColor(0x12000000u | RGB(7, 8, 9), false); }},
+        {"background with bits above the colour",
+         [&] { m_ctrl->SetBackgroundColor(0x12000000u | RGB(7, 8, 9), false); }},
         {"key with bits above the colour", [&] { m_ctrl->FindLayer(7)->m_crTransparent = 0x01000000u | kKey; }},
-        {"recorded sizes larger, smaller, zero and negative", [&] {
+        {"recorded sizes larger, smaller, zero and negative",
+         [&] {
              m_ctrl->FindLayer(2)->m_bitmap.SetBitmapDimension(20, 20);
              m_ctrl->FindLayer(3)->m_bitmap.SetBitmapDimension(3, 2);
              m_ctrl->FindLayer(6)->m_bitmap.SetBitmapDimension(0, 0);
              m_ctrl->FindLayer(7)->m_bitmap.SetBitmapDimension(-4, 5);
          }},
-        {"pixels with a fourth byte", [&] {
+        {"pixels with a fourth byte",
+         [&] {
              m_bCleanPixels = false;
              MarkFourthBytes(m_ctrl->FindLayer(1)->m_bitmap);
              MarkFourthBytes(m_ctrl->FindLayer(4)->m_bitmap);
          }},
         {"a layer without a bitmap", [&] { m_ctrl->FindLayer(5)->m_bitmap.DeleteObject(); }},
-        {"nothing visible", [&] {
+        {"nothing visible",
+         [&] {
              for (int nID = 1; nID <= 7; ++nID)
                  m_ctrl->SetLayerVisible(nID, false);
          }},
-        {"all visible again, one monochrome", [&] {
+        {"all visible again, one monochrome",
+         [&] {
              for (int nID = 1; nID <= 7; ++nID)
                  m_ctrl->SetLayerVisible(nID, true);
              m_ctrl->FindLayer(3)->m_bitmap.DeleteObject();
@@ -807,36 +820,66 @@ TEST_F(WindowPathTest, PaintsAsThroughACopy)
     };
     const std::vector<Step> steps = {
         {"no drag", [] {}, nullptr},
-        {"on top, live", [&] { Drag(2, {30, 20}, true, false); }, nullptr},
-        {"on top, live, cut at the left and top", [&] { m_ctrl->SetLayerPosition(2, {-3, -4}); }, nullptr},
-        {"on top, live and outlined", [&] { Drag(2, {35, 26}, true, true); }, nullptr},
-        {"under, live", [&] {
+        {"on top, live",
+         [&] {
+             Drag(2, {30, 20}, true, false);
+         },
+         nullptr},
+        {"on top, live, cut at the left and top",
+         [&] {
+             m_ctrl->SetLayerPosition(2, {-3, -4});
+         },
+         nullptr},
+        {"on top, live and outlined",
+         [&] {
+             Drag(2, {35, 26}, true, true);
+         },
+         nullptr},
+        {"under, live",
+         [&] {
              m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
              Drag(3, {13, 8}, true, false);
-         }, nullptr},
-        {"under, live and outlined", [&] { Drag(3, {12, 9}, true, true); }, nullptr},
+         },
+         nullptr},
+        {"under, live and outlined",
+         [&] {
+             Drag(3, {12, 9}, true, true);
+         },
+         nullptr},
         {"under, painting a part", [] {}, &part},
-        {"under, key pixel outside", [&] { m_ctrl->FindLayer(3)->m_ptTransparent = {50, 50}; }, nullptr},
-        {"under, pixels with a fourth byte", [&] {
+        {"under, key pixel outside",
+         [&] {
+             m_ctrl->FindLayer(3)->m_ptTransparent = {50, 50};
+         },
+         nullptr},
+        {"under, pixels with a fourth byte",
+         [&] {
              m_bCleanPixels = false;
              for (int nID : {1, 3, 4, 5})
                  MarkFourthBytes(m_ctrl->FindLayer(nID)->m_bitmap);
              m_ctrl->Refresh();
-         }, nullptr},
-        {"outline only, magenta", [&] {
+         },
+         nullptr},
+        {"outline only, magenta",
+         [&] {
              m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
              m_ctrl->SetLayerOutlineColor(4, kKey);
              Drag(4, {3, 2}, false, true);
-         }, nullptr},
-        {"outline only, cut on every side", [&] {
+         },
+         nullptr},
+        {"outline only, cut on every side",
+         [&] {
              m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
              Drag(9, {-5, -5}, false, true);
-         }, nullptr},
-        {"recorded size not the bitmap's", [&] {
+         },
+         nullptr},
+        {"recorded size not the bitmap's",
+         [&] {
              m_ctrl->FindLayer(4)->m_bitmap.SetBitmapDimension(8, 6);
              m_ctrl->FindLayer(5)->m_bitmap.SetBitmapDimension(9, 9);
              Drag(3, {11, 10}, true, false);
-         }, nullptr},
+         },
+         nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -897,7 +940,8 @@ TEST_F(PerfPathTest, LargeCompositeOverReusedStorage)
         for (int round = 0; round < 2; ++round) {
             // Scribble over the composite and over a deleted picture of its size.
             quillane::gdi::PixelAccess pa;
-            ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(m_ctrl->m_bmpComposite.GetSafeHandle()), &pa));
+            ASSERT_TRUE(
+                quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(m_ctrl->m_bmpComposite.GetSafeHandle()), &pa));
             std::fill(pa.bits, pa.bits + static_cast<size_t>(pa.stride) * pa.height, 0x00ABCDEFu);
             CBitmap scrap;
             ASSERT_TRUE(scrap.CreateBitmap(kW, kH, 1, 32, nullptr));

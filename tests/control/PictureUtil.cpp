@@ -65,8 +65,9 @@ void MakeBitmap(CBitmap& bitmap, const Picture& picture)
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
             const COLORREF c = picture.At(x, y);
-            access.bits[static_cast<size_t>(y) * access.stride + x] =
-                (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+            access.bits[static_cast<size_t>(y) * access.stride + x] = (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
+                                                                      (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+                                                                      GetBValue(c);
         }
 }
 

@@ -14,15 +14,30 @@
 #include <vector>
 
 // Readable values in test failures.
-inline void PrintTo(const POINT& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
-inline void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
-inline void PrintTo(const SIZE& s, std::ostream* os) { *os << s.cx << " x " << s.cy; }
-inline void PrintTo(const CSize& s, std::ostream* os) { *os << s.cx << " x " << s.cy; }
+inline void PrintTo(const POINT& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+inline void PrintTo(const CPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+inline void PrintTo(const SIZE& s, std::ostream* os)
+{
+    *os << s.cx << " x " << s.cy;
+}
+inline void PrintTo(const CSize& s, std::ostream* os)
+{
+    *os << s.cx << " x " << s.cy;
+}
 inline void PrintTo(const RECT& r, std::ostream* os)
 {
     *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
 }
-inline void PrintTo(const CRect& r, std::ostream* os) { PrintTo(static_cast<const RECT&>(r), os); }
+inline void PrintTo(const CRect& r, std::ostream* os)
+{
+    PrintTo(static_cast<const RECT&>(r), os);
+}
 
 namespace quillane::test {
 
@@ -36,7 +51,11 @@ struct Picture
     std::vector<COLORREF> pixels; // rows top first
 
     Picture() = default;
-    Picture(int w, int h, COLORREF fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    Picture(int w, int h, COLORREF fill)
+        : width(w)
+        , height(h)
+        , pixels(static_cast<size_t>(w) * h, fill)
+    {}
 
     COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     void Set(int x, int y, COLORREF c) { pixels[static_cast<size_t>(y) * width + x] = c; }

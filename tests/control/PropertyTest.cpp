@@ -52,7 +52,11 @@ TEST_F(PropertyTest, MissingIDResults)
     const Case cases[] = {
         {"SetLayerVisible", [&] { return m_ctrl.SetLayerVisible(kMissing, true); }, false},
         {"SetLayerTransparentColor", [&] { return m_ctrl.SetLayerTransparentColor(kMissing, true, 5); }, false},
-        {"SetLayerTransparentPixel", [&] { return m_ctrl.SetLayerTransparentPixel(kMissing, true, POINT{0, 0}); }, false},
+        {"SetLayerTransparentPixel",
+         [&] {
+             return m_ctrl.SetLayerTransparentPixel(kMissing, true, POINT{0, 0});
+         },
+         false},
         {"IsLayerTransparent", [&] { return m_ctrl.IsLayerTransparent(kMissing); }, false},
         {"GetLayerTransparentColor", [&] { return m_ctrl.GetLayerTransparentColor(kMissing); }, 0},
         {"SetLayerToolTipText", [&] { return m_ctrl.SetLayerToolTipText(kMissing, "x"); }, false},
@@ -61,7 +65,11 @@ TEST_F(PropertyTest, MissingIDResults)
         {"IsLayerMovable", [&] { return m_ctrl.IsLayerMovable(kMissing); }, false},
         {"SetLayerDragOnTop", [&] { return m_ctrl.SetLayerDragOnTop(kMissing, true); }, false},
         {"IsLayerDragOnTop", [&] { return m_ctrl.IsLayerDragOnTop(kMissing); }, false},
-        {"SetLayerPosition", [&] { return m_ctrl.SetLayerPosition(kMissing, POINT{1, 1}); }, false},
+        {"SetLayerPosition",
+         [&] {
+             return m_ctrl.SetLayerPosition(kMissing, POINT{1, 1});
+         },
+         false},
         {"GetLayerPosition", [&] { return m_ctrl.GetLayerPosition(kMissing, pt); }, false},
         {"GetLayerSize", [&] { return m_ctrl.GetLayerSize(kMissing, size); }, false},
         {"SetLayerOutlineDrag", [&] { return m_ctrl.SetLayerOutlineDrag(kMissing, true); }, false},
@@ -129,12 +137,8 @@ TEST_F(PropertyTest, SetLayerTransparentPixel)
     };
     const COLORREF kBefore = RGB(9, 9, 9);
     const Case cases[] = {
-        {true, {0, 0}, RGB(255, 0, 255)},
-        {true, {1, 1}, RGB(0, 0, 0)},
-        {true, {2, 0}, RGB(0, 255, 0)},
-        {true, {3, 0}, CLR_INVALID},
-        {true, {5, -1}, CLR_INVALID},
-        {false, {1, 0}, kBefore},
+        {true, {0, 0}, RGB(255, 0, 255)}, {true, {1, 1}, RGB(0, 0, 0)}, {true, {2, 0}, RGB(0, 255, 0)},
+        {true, {3, 0}, CLR_INVALID},      {true, {5, -1}, CLR_INVALID}, {false, {1, 0}, kBefore},
     };
     for (const Case& c : cases) {
         Layer().m_crTransparent = kBefore;

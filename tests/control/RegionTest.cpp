@@ -31,8 +31,7 @@ TEST_F(RegionTest, RunsOfNonKeyPixels)
         std::vector<RECT> expected;
     };
     const Case cases[] = {
-        {"the row example", {"BBBBBB", "BBBBBB", "BBBBBB", "KAAKKB"},
-         {{0, 0, 6, 3}, {1, 3, 3, 4}, {5, 3, 6, 4}}},
+        {"the row example", {"BBBBBB", "BBBBBB", "BBBBBB", "KAAKKB"}, {{0, 0, 6, 3}, {1, 3, 3, 4}, {5, 3, 6, 4}}},
         {"no key pixel: the whole rectangle", {"ABC", "CBA"}, {{0, 0, 3, 2}}},
         {"key in column 0 and a run to the last column", {"KAA", "KKA"}, {{1, 0, 3, 1}, {2, 1, 3, 2}}},
         {"black is not the key", {"BKB"}, {{0, 0, 1, 1}, {2, 0, 3, 1}}},

@@ -34,8 +34,8 @@ constexpr int kSteps = 10000;
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 // Few colours, so that key colours often meet pixels of the layers.
-const COLORREF kColours[] = {RGB(0, 0, 0),     RGB(255, 255, 255), kMagenta,         RGB(255, 0, 0),
-                             RGB(0, 128, 0),   RGB(0, 0, 255),     RGB(12, 34, 56), RGB(200, 200, 10)};
+const COLORREF kColours[] = {RGB(0, 0, 0),   RGB(255, 255, 255), kMagenta,        RGB(255, 0, 0),
+                             RGB(0, 128, 0), RGB(0, 0, 255),     RGB(12, 34, 56), RGB(200, 200, 10)};
 
 struct Rgn
 {
@@ -159,10 +159,14 @@ protected:
     POINT RandKeyPt(int w, int h)
     {
         switch (Rand(0, 5)) {
-        case 0: return POINT{-1, Rand(-2, h + 1)};
-        case 1: return POINT{Rand(-4, -2), Rand(0, h - 1)};
-        case 2: return POINT{Rand(0, w + 2), Rand(h, h + 2)};
-        default: return POINT{Rand(0, w - 1), Rand(0, h - 1)};
+        case 0:
+            return POINT{-1, Rand(-2, h + 1)};
+        case 1:
+            return POINT{Rand(-4, -2), Rand(0, h - 1)};
+        case 2:
+            return POINT{Rand(0, w + 2), Rand(h, h + 2)};
+        default:
+            return POINT{Rand(0, w - 1), Rand(0, h - 1)};
         }
     }
 
@@ -203,7 +207,10 @@ protected:
         return -1;
     }
     // An ID mostly of a layer in the stack, sometimes of none.
-    int RandId() { return !m_model.empty() && Chance(85) ? m_model[Rand(0, static_cast<int>(m_model.size()) - 1)].id : Rand(1, 40); }
+    int RandId()
+    {
+        return !m_model.empty() && Chance(85) ? m_model[Rand(0, static_cast<int>(m_model.size()) - 1)].id : Rand(1, 40);
+    }
 
     Picture RandPicture(int w, int h)
     {
@@ -265,7 +272,8 @@ protected:
             m.rgn.offset = m.pos;
         }
         Log("add " + std::to_string(m.id) + " " + std::to_string(w) + "x" + std::to_string(h) + " at " + Pt(m.pos) +
-            (m.visible ? "" : " hidden") + (m.transparent ? " keyed " + std::to_string(m.key) + " pt " + Pt(m.keyPt) : "") +
+            (m.visible ? "" : " hidden") +
+            (m.transparent ? " keyed " + std::to_string(m.key) + " pt " + Pt(m.keyPt) : "") +
             (m.hasRegion ? " region" : "") + (m.movable ? " movable" : "") + (m.dragOnTop ? " ontop" : "") +
             (m.outline ? " outline" : ""));
         rec.m_nZOrder = 77;
@@ -434,10 +442,7 @@ protected:
     // The mouse is not captured: the control gets only what happens over it.
     static bool OverControl(POINT p) { return p.x >= 0 && p.y >= 0 && p.x < W && p.y < H; }
 
-    void Inject(UINT message, POINT p)
-    {
-        ASSERT_TRUE(quillane::wnd::InjectMouse(message, ScreenPoint(p.x, p.y)));
-    }
+    void Inject(UINT message, POINT p) { ASSERT_TRUE(quillane::wnd::InjectMouse(message, ScreenPoint(p.x, p.y))); }
 
     POINT PressPoint()
     {
@@ -625,7 +630,8 @@ protected:
     {
         for (int i = 0; i < m_ctrl->m_layers.GetSize(); ++i) {
             const ModelLayer& m = m_model[i];
-            ASSERT_TRUE(SamePicture(m.pixels, ReadBitmap(static_cast<HBITMAP>(m_ctrl->m_layers[i].m_bitmap.GetSafeHandle()))))
+            ASSERT_TRUE(
+                SamePicture(m.pixels, ReadBitmap(static_cast<HBITMAP>(m_ctrl->m_layers[i].m_bitmap.GetSafeHandle()))))
                 << "picture of layer " << m.id;
             if (!m.hasRegion)
                 continue;
@@ -639,8 +645,8 @@ protected:
                     const int x0 = x;
                     while (x < m.w() && m.rgn.mask[static_cast<size_t>(y) * m.w() + x])
                         ++x;
-                    rects.push_back(RECT{x0 + m.rgn.offset.x, y + m.rgn.offset.y, x + m.rgn.offset.x,
-                                         y + m.rgn.offset.y + 1});
+                    rects.push_back(
+                        RECT{x0 + m.rgn.offset.x, y + m.rgn.offset.y, x + m.rgn.offset.x, y + m.rgn.offset.y + 1});
                 }
             CRgn expected;
             MakeRegionFromRects(expected, rects);
@@ -655,7 +661,8 @@ protected:
             CheckRegions();
             if (::testing::Test::HasFatalFailure())
                 return;
-            ASSERT_TRUE(SamePicture(m_composite, ReadBitmap(static_cast<HBITMAP>(m_ctrl->m_bmpComposite.GetSafeHandle()))))
+            ASSERT_TRUE(
+                SamePicture(m_composite, ReadBitmap(static_cast<HBITMAP>(m_ctrl->m_bmpComposite.GetSafeHandle()))))
                 << "composite";
         }
         if (m_repaintPending) {

@@ -8,7 +8,15 @@ namespace {
 
 using namespace quillane::test;
 
-enum class Op { Add, Remove, Swap, Top, Sort, Renumber };
+enum class Op
+{
+    Add,
+    Remove,
+    Swap,
+    Top,
+    Sort,
+    Renumber
+};
 
 struct Step
 {
@@ -79,7 +87,13 @@ TEST_F(StackTest, Sequences)
         {"sort and renumber an empty stack", {{Op::Sort, 0, 0, false}, {Op::Renumber, 0, 0, false}}, {}},
         {"sort and renumber", {A1, A2, {Op::Sort, 0, 0, true}, {Op::Renumber, 0, 0, true}}, {1, 2}},
         {"mixed",
-         {A1, A2, A3, A4, {Op::Top, 2, 0, true}, {Op::Swap, 1, 4, true}, {Op::Remove, 3, 0, true},
+         {A1,
+          A2,
+          A3,
+          A4,
+          {Op::Top, 2, 0, true},
+          {Op::Swap, 1, 4, true},
+          {Op::Remove, 3, 0, true},
           {Op::Add, 5, 0, true}},
          {4, 1, 2, 5}},
         {"re-add after remove", {A1, A2, {Op::Remove, 1, 0, true}, A1}, {2, 1}},

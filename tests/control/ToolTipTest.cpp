@@ -37,7 +37,8 @@ public:
     static void Install(HWND hwndTip)
     {
         s_log.clear();
-        s_prev = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwndTip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+        s_prev =
+            reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwndTip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
     }
     static std::vector<Sent> Take()
     {
@@ -195,7 +196,9 @@ TEST_F(ToolTipTest, HoverGivesTheTopmostLayersText)
     const Step steps[] = {
         {"lower layer alone", {8, 8}, "Lower", {Text("Lower"), kUpdate}},
         {"again: sent again", {9, 8}, "Lower", {Relay(WM_MOUSEMOVE), Text("Lower"), kUpdate}},
-        {"the upper layer's key pixels reach the lower", {20, 8}, "Lower",
+        {"the upper layer's key pixels reach the lower",
+         {20, 8},
+         "Lower",
          {Relay(WM_MOUSEMOVE), Text("Lower"), kUpdate}},
         {"the upper layer over the lower", {30, 8}, "Upper", {Relay(WM_MOUSEMOVE), Text("Upper"), kUpdate}},
         {"an empty text on top hides the tip", {45, 8}, "", {Relay(WM_MOUSEMOVE), kPop}},
@@ -277,8 +280,8 @@ TEST_F(ToolTipTest, OnlyMouseMessagesAreRelayed)
         bool relayed;
     };
     const Case cases[] = {
-        {0x01FF, false}, {WM_MOUSEMOVE, true},     {WM_LBUTTONDOWN, true}, {WM_LBUTTONDBLCLK, true},
-        {0x0209, true},  {WM_MOUSEWHEEL, false},   {WM_KEYDOWN, false},    {WM_PAINT, false},
+        {0x01FF, false}, {WM_MOUSEMOVE, true},   {WM_LBUTTONDOWN, true}, {WM_LBUTTONDBLCLK, true},
+        {0x0209, true},  {WM_MOUSEWHEEL, false}, {WM_KEYDOWN, false},    {WM_PAINT, false},
     };
     for (const Case& c : cases) {
         MSG msg{m_ctrl->GetSafeHwnd(), c.message, 0, MAKELPARAM(30, 8), 0, {0, 0}};

@@ -15,8 +15,7 @@ const COLORREF kKey = RGB(255, 0, 255);
 const COLORREF kGreen = RGB(0, 255, 0);
 
 class WindowTest : public CtrlWindowTest
-{
-};
+{};
 
 TEST_F(WindowTest, CreateMakesAPlainVisibleChild)
 {
@@ -145,8 +144,8 @@ namespace {
 TEST_F(WindowTest, BoundToAStaticControl)
 {
     MakeWindows(20, 10); // the parent; the made control is not used here
-    const HWND hwndStatic = ::CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME | SS_NOTIFY,
-                                             40, 5, 30, 20, m_parent->GetSafeHwnd(),
+    const HWND hwndStatic = ::CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME | SS_NOTIFY, 40, 5,
+                                             30, 20, m_parent->GetSafeHwnd(),
                                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1005)), nullptr, nullptr);
     ASSERT_NE(hwndStatic, nullptr);
     TestCtrl bound;

@@ -16,15 +16,25 @@ using quillane::wnd::InjectMouse;
 using quillane::wnd::PumpEvents;
 
 // The ways a user closes a dialog: its OK button, Enter, Esc, the close box.
-enum class CloseWay { OkButton, Enter, Escape, CloseBox };
+enum class CloseWay
+{
+    OkButton,
+    Enter,
+    Escape,
+    CloseBox
+};
 
 const char* Name(CloseWay way)
 {
     switch (way) {
-    case CloseWay::OkButton: return "OK button";
-    case CloseWay::Enter: return "Enter";
-    case CloseWay::Escape: return "Esc";
-    default: return "close box";
+    case CloseWay::OkButton:
+        return "OK button";
+    case CloseWay::Enter:
+        return "Enter";
+    case CloseWay::Escape:
+        return "Esc";
+    default:
+        return "close box";
     }
 }
 

@@ -118,33 +118,25 @@ struct VisibilityRow
 };
 
 const VisibilityRow kVisibility[] = {
-    {IDC_LAYER1_COMBO, 1, {100}},
-    {IDC_LAYER1_COMBO, 2, {101}},
-    {IDC_LAYER1_COMBO, 0, {}},
-    {IDC_LAYER2_COMBO, 1, {102}},
-    {IDC_LAYER2_COMBO, 2, {103}},
-    {IDC_LAYER2_COMBO, 3, {102, 103}},
-    {IDC_LAYER2_COMBO, 0, {}},
-    {IDC_LAYER3_COMBO, 1, {104}},
-    {IDC_LAYER3_COMBO, 2, {106}},
-    {IDC_LAYER3_COMBO, 3, {105}},
-    {IDC_LAYER3_COMBO, 4, {104, 105, 106}},
-    {IDC_LAYER3_COMBO, 0, {}},
-    {IDC_LAYER4_COMBO, 1, {107}},
-    {IDC_LAYER4_COMBO, 2, {108}},
-    {IDC_LAYER4_COMBO, 3, {109}},
-    {IDC_LAYER4_COMBO, 4, {108, 109}},
-    {IDC_LAYER4_COMBO, 5, {107, 108, 109}},
-    {IDC_LAYER4_COMBO, 0, {}},
+    {IDC_LAYER1_COMBO, 1, {100}},      {IDC_LAYER1_COMBO, 2, {101}},           {IDC_LAYER1_COMBO, 0, {}},
+    {IDC_LAYER2_COMBO, 1, {102}},      {IDC_LAYER2_COMBO, 2, {103}},           {IDC_LAYER2_COMBO, 3, {102, 103}},
+    {IDC_LAYER2_COMBO, 0, {}},         {IDC_LAYER3_COMBO, 1, {104}},           {IDC_LAYER3_COMBO, 2, {106}},
+    {IDC_LAYER3_COMBO, 3, {105}},      {IDC_LAYER3_COMBO, 4, {104, 105, 106}}, {IDC_LAYER3_COMBO, 0, {}},
+    {IDC_LAYER4_COMBO, 1, {107}},      {IDC_LAYER4_COMBO, 2, {108}},           {IDC_LAYER4_COMBO, 3, {109}},
+    {IDC_LAYER4_COMBO, 4, {108, 109}}, {IDC_LAYER4_COMBO, 5, {107, 108, 109}}, {IDC_LAYER4_COMBO, 0, {}},
 };
 
 std::vector<int> SlotOf(int nListID)
 {
     switch (nListID) {
-    case IDC_LAYER1_COMBO: return {100, 101};
-    case IDC_LAYER2_COMBO: return {102, 103};
-    case IDC_LAYER3_COMBO: return {104, 105, 106};
-    default: return {107, 108, 109};
+    case IDC_LAYER1_COMBO:
+        return {100, 101};
+    case IDC_LAYER2_COMBO:
+        return {102, 103};
+    case IDC_LAYER3_COMBO:
+        return {104, 105, 106};
+    default:
+        return {107, 108, 109};
     }
 }
 
@@ -168,8 +160,8 @@ TEST_F(VisibilityTest, EachChoiceShowsItsLayersAndLeavesOtherSlotsAlone)
         std::sort(expected.begin(), expected.end());
 
         Choose(row.nListID, row.index);
-        EXPECT_EQ(VisibleLayers(), expected) << "visible " << IdList(VisibleLayers()) << ", expected "
-                                             << IdList(expected);
+        EXPECT_EQ(VisibleLayers(), expected)
+            << "visible " << IdList(VisibleLayers()) << ", expected " << IdList(expected);
     }
 }
 

@@ -20,12 +20,9 @@ struct PictureRow
 };
 
 const PictureRow kPictures[] = {
-    {IDB_VALLEY_OF_FIRE, 400, 300, false, 0},
-    {IDB_HURRICANE_AFTERMATH, 400, 300, false, 0},
-    {IDB_TOBBIN, 54, 75, true, kOrange},
-    {IDB_COWBOY_HAT, 45, 33, true, kMagenta},
-    {IDB_CHAINSAW, 65, 65, true, kMagenta},
-    {IDB_CHAMELEON_TOBBIN, 54, 75, true, kMagenta},
+    {IDB_VALLEY_OF_FIRE, 400, 300, false, 0}, {IDB_HURRICANE_AFTERMATH, 400, 300, false, 0},
+    {IDB_TOBBIN, 54, 75, true, kOrange},      {IDB_COWBOY_HAT, 45, 33, true, kMagenta},
+    {IDB_CHAINSAW, 65, 65, true, kMagenta},   {IDB_CHAMELEON_TOBBIN, 54, 75, true, kMagenta},
     {IDB_SUNGLASSES, 35, 27, true, kMagenta},
 };
 
@@ -66,10 +63,10 @@ struct LayerRow
 {
     int nID;
     const char* text;
-    UINT nBitmap;    // 0: a shape drawn at the control's size
+    UINT nBitmap; // 0: a shape drawn at the control's size
     POINT position;
     bool transparent;
-    COLORREF key;    // the key colour the layer ends with
+    COLORREF key; // the key colour the layer ends with
     POINT keyPixel;
     bool movable;
     bool outlineDrag;
@@ -83,7 +80,18 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 const LayerRow kLayers[] = {
     {100, "Hurricane Aftermath", IDB_HURRICANE_AFTERMATH, {0, 0}, false, 0, {-1, -1}, false, false, true, kRed, false},
     {101, "Valley of Fire", IDB_VALLEY_OF_FIRE, {0, 0}, false, 0, {-1, -1}, false, false, true, kRed, false},
-    {102, "Chameleon Tobbin", IDB_CHAMELEON_TOBBIN, {200, 210}, true, kMagenta, {1, 1}, true, true, true, RGB(0, 255, 0), true},
+    {102,
+     "Chameleon Tobbin",
+     IDB_CHAMELEON_TOBBIN,
+     {200, 210},
+     true,
+     kMagenta,
+     {1, 1},
+     true,
+     true,
+     true,
+     RGB(0, 255, 0),
+     true},
     {103, "Vantrel's Tobbin", IDB_TOBBIN, {200, 210}, true, kOrange, {1, 1}, true, true, false, RGB(255, 255, 0), true},
     {104, "Chainsaw", IDB_CHAINSAW, {150, 230}, true, kMagenta, {1, 1}, true, true, true, kRed, true},
     {105, "Cowboy Hat", IDB_COWBOY_HAT, {207, 197}, true, kMagenta, {1, 1}, true, true, true, kRed, true},
@@ -233,10 +241,20 @@ TEST_F(ShapeLayerTest, TriangleMaskIsBlackOutsideAMagentaTriangle)
     const Pixels mask = StoredBitmap(Ctrl(), 108);
     ASSERT_EQ(mask.width, c.cx);
     ASSERT_EQ(mask.height, c.cy);
-    const struct { int x, y; COLORREF colour; } points[] = {
-        {0, 0, kBlack}, {c.cx - 1, 0, kBlack}, {c.cx / 8, c.cy / 4, kBlack}, {c.cx - c.cx / 8, c.cy / 4, kBlack},
-        {c.cx / 2, 1, kMagenta}, {c.cx / 2, c.cy / 2, kMagenta}, {c.cx / 4, c.cy - 2, kMagenta},
-        {c.cx / 2, c.cy - 1, kMagenta}, {c.cx - c.cx / 4, c.cy - 2, kMagenta},
+    const struct
+    {
+        int x, y;
+        COLORREF colour;
+    } points[] = {
+        {0, 0, kBlack},
+        {c.cx - 1, 0, kBlack},
+        {c.cx / 8, c.cy / 4, kBlack},
+        {c.cx - c.cx / 8, c.cy / 4, kBlack},
+        {c.cx / 2, 1, kMagenta},
+        {c.cx / 2, c.cy / 2, kMagenta},
+        {c.cx / 4, c.cy - 2, kMagenta},
+        {c.cx / 2, c.cy - 1, kMagenta},
+        {c.cx - c.cx / 4, c.cy - 2, kMagenta},
     };
     for (const auto& p : points)
         EXPECT_EQ(mask.At(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";

@@ -11,8 +11,9 @@ using DemoMouseTest = DemoDialogTest;
 
 // A client point on a non-key pixel of a picture layer, the one nearest
 // `near` (in the picture's coordinates) of those `allowed` accepts.
-POINT OpaquePoint(CQuillaneCtrl& ctrl, int nID, UINT nBitmap, POINT near,
-                  const std::function<bool(POINT)>& allowed = [](POINT) { return true; })
+POINT OpaquePoint(
+    CQuillaneCtrl& ctrl, int nID, UINT nBitmap, POINT near,
+    const std::function<bool(POINT)>& allowed = [](POINT) { return true; })
 {
     POINT pos{};
     ctrl.GetLayerPosition(nID, pos);
@@ -155,8 +156,8 @@ TEST_F(DemoMouseTest, MasksAndPhotographsAreNeverHit)
     Choose(IDC_LAYER4_COMBO, 5);
     // A chainsaw pixel hidden under a mask's black still takes the press.
     const Pixels shown = Shown();
-    const POINT underBlack = OpaquePoint(Ctrl(), 104, IDB_CHAINSAW, {32, 32},
-                                         [&](POINT p) { return shown.At(p.x, p.y) == kBlack; });
+    const POINT underBlack =
+        OpaquePoint(Ctrl(), 104, IDB_CHAINSAW, {32, 32}, [&](POINT p) { return shown.At(p.x, p.y) == kBlack; });
     ASSERT_GE(underBlack.x, 0) << "no chainsaw pixel lies under black";
     DragBy(underBlack, -20, -20);
     EXPECT_EQ(Position(Ctrl(), 104).x, 130);
@@ -225,8 +226,9 @@ TEST_F(DemoToolTipTest, TopmostPictureUnderTheMouseGivesTheText)
     Choose(IDC_LAYER4_COMBO, 5);
     const auto move = [this](POINT p) { MouseMove(p); };
 
-    const POINT glasses = OpaquePoint(Ctrl(), 106, IDB_SUNGLASSES, {17, 16},
-                                      [](POINT p) { return Outside(p, kHatBox) && Outside({p.x + 1, p.y}, kHatBox); });
+    const POINT glasses = OpaquePoint(Ctrl(), 106, IDB_SUNGLASSES, {17, 16}, [](POINT p) {
+        return Outside(p, kHatBox) && Outside({p.x + 1, p.y}, kHatBox);
+    });
     ASSERT_GE(glasses.x, 0);
     const Pixels saw = LoadPicture(IDB_CHAINSAW);
     const POINT chainsaw = OpaquePoint(Ctrl(), 104, IDB_CHAINSAW, {20, 32}, [&](POINT p) {

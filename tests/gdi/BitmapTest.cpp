@@ -14,497 +14,550 @@ using quillane::gdi::CreateBitmapFromBmpFile;
 using quillane::gdi::PixelAccess;
 using quillane::gdi::WriteBmpFile;
 
-class BitmapTest : public GdiTest {};
+class BitmapTest : public GdiTest
+{};
 
-int BitsPixel(HBITMAP bm) {
-  BITMAP info{};
-  return GetObject(bm, sizeof info, &info) ? info.bmBitsPixel : 0;
-}
-
-TEST_F(BitmapTest, CreateBitmapSizesAndFormats) {
-  struct Case {
-    const char* name;
-    int w, h;
-    UINT planes, bits;
-    bool made;
-    int bpp;
-  } cases[] = {
-      {"mask", 5, 3, 1, 1, true, 1},
-      {"colour 32", 5, 3, 1, 32, true, 32},
-      {"colour 24", 5, 3, 1, 24, true, 32},
-      {"no width", 0, 3, 1, 32, true, 32},
-      {"no height", 4, 0, 1, 1, true, 1},
-      {"negative width", -1, 3, 1, 32, false, 0},
-      {"negative height", 3, -1, 1, 1, false, 0},
-      {"wider than the limit", quillane::gdi::kMaxBitmapSide + 1, 1, 1, 32, false, 0},
-      {"more pixels than the limit", 32768, 16385, 1, 32, false, 0},
-      {"absurd", INT_MAX, INT_MAX, 1, 32, false, 0},
-      {"unsupported depth", 4, 4, 1, 8, false, 0},
-      {"two planes of one bit", 4, 4, 2, 1, false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    HBITMAP bm = CreateBitmap(c.w, c.h, c.planes, c.bits, nullptr);
-    EXPECT_EQ(c.made, bm != nullptr);
-    if (!bm) continue;
+int BitsPixel(HBITMAP bm)
+{
     BITMAP info{};
-    EXPECT_EQ(static_cast<int>(sizeof info), GetObject(bm, sizeof info, &info));
-    EXPECT_EQ(0, info.bmType);
-    EXPECT_EQ(c.w, info.bmWidth);
-    EXPECT_EQ(c.h, info.bmHeight);
-    EXPECT_EQ(1, info.bmPlanes);
-    EXPECT_EQ(c.bpp, info.bmBitsPixel);
-    EXPECT_EQ(c.bpp == 1 ? (c.w + 15) / 16 * 2 : c.w * 4, info.bmWidthBytes);
+    return GetObject(bm, sizeof info, &info) ? info.bmBitsPixel : 0;
+}
+
+TEST_F(BitmapTest, CreateBitmapSizesAndFormats)
+{
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        UINT planes, bits;
+        bool made;
+        int bpp;
+    } cases[] = {
+        {"mask", 5, 3, 1, 1, true, 1},
+        {"colour 32", 5, 3, 1, 32, true, 32},
+        {"colour 24", 5, 3, 1, 24, true, 32},
+        {"no width", 0, 3, 1, 32, true, 32},
+        {"no height", 4, 0, 1, 1, true, 1},
+        {"negative width", -1, 3, 1, 32, false, 0},
+        {"negative height", 3, -1, 1, 1, false, 0},
+        {"wider than the limit", quillane::gdi::kMaxBitmapSide + 1, 1, 1, 32, false, 0},
+        {"more pixels than the limit", 32768, 16385, 1, 32, false, 0},
+        {"absurd", INT_MAX, INT_MAX, 1, 32, false, 0},
+        {"unsupported depth", 4, 4, 1, 8, false, 0},
+        {"two planes of one bit", 4, 4, 2, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HBITMAP bm = CreateBitmap(c.w, c.h, c.planes, c.bits, nullptr);
+        EXPECT_EQ(c.made, bm != nullptr);
+        if (!bm)
+            continue;
+        BITMAP info{};
+        EXPECT_EQ(static_cast<int>(sizeof info), GetObject(bm, sizeof info, &info));
+        EXPECT_EQ(0, info.bmType);
+        EXPECT_EQ(c.w, info.bmWidth);
+        EXPECT_EQ(c.h, info.bmHeight);
+        EXPECT_EQ(1, info.bmPlanes);
+        EXPECT_EQ(c.bpp, info.bmBitsPixel);
+        EXPECT_EQ(c.bpp == 1 ? (c.w + 15) / 16 * 2 : c.w * 4, info.bmWidthBytes);
+        DeleteObject(bm);
+    }
+}
+
+TEST_F(BitmapTest, NewBitmapsAreZero)
+{
+    HBITMAP mask = CreateBitmap(3, 2, 1, 1, nullptr);
+    EXPECT_PICTURE((Rows{"000", "000"}), Read(mask));
+    HDC screen = GetDC(nullptr);
+    HBITMAP colour = CreateCompatibleBitmap(screen, 3, 2);
+    EXPECT_PICTURE((Rows{"KKK", "KKK"}), Read(colour));
+    ReleaseDC(nullptr, screen);
+    DeleteObject(mask);
+    DeleteObject(colour);
+}
+
+TEST_F(BitmapTest, CreateBitmapWithBitsReadsEvenPaddedRows)
+{
+    // 3x2 mask, rows padded to 2 bytes: 101 / 010.
+    const unsigned char maskBits[] = {0xA0, 0x00, 0x40, 0x00};
+    HBITMAP mask = CreateBitmap(3, 2, 1, 1, maskBits);
+    EXPECT_PICTURE((Rows{"101", "010"}), Read(mask));
+    // 1x2 colour at 24 bits: 3 bytes a row padded to 4.
+    const unsigned char rgb24[] = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00};
+    HBITMAP c24 = CreateBitmap(1, 2, 1, 24, rgb24);
+    EXPECT_PICTURE((Rows{"R", "B"}), Read(c24));
+    // 2x1 colour at 32 bits: B, G, R, unused (which is dropped).
+    const unsigned char rgb32[] = {0x00, 0xFF, 0x00, 0x77, 0xFF, 0xFF, 0x00, 0x00};
+    HBITMAP c32 = CreateBitmap(2, 1, 1, 32, rgb32);
+    EXPECT_PICTURE((Rows{"GC"}), Read(c32));
+    BITMAP desc{};
+    GetObject(c32, sizeof desc, &desc);
+    desc.bmBits = const_cast<unsigned char*>(rgb32);
+    HBITMAP indirect = CreateBitmapIndirect(&desc);
+    EXPECT_PICTURE((Rows{"GC"}), Read(indirect));
+    for (HBITMAP b : {mask, c24, c32, indirect})
+        DeleteObject(b);
+}
+
+TEST_F(BitmapTest, CompatibleBitmapsTakeTheContextFormat)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP colour = CreateCompatibleBitmap(screen, 2, 2);
+    HBITMAP mask = CreateBitmap(2, 2, 1, 1, nullptr);
+    HBITMAP surfaceBm = CreateCompatibleBitmap(screen, 2, 2);
+    HDC surface = quillane::gdi::CreateSurfaceDC(surfaceBm);
+    struct Case
+    {
+        const char* name;
+        HDC dc;
+        HBITMAP select;
+        int bpp;
+    } cases[] = {
+        {"screen", screen, nullptr, 32},
+        {"window surface", surface, nullptr, 32},
+        {"new memory context (1x1 monochrome)", memory, nullptr, 1},
+        {"memory context holding colour", memory, colour, 32},
+        {"memory context holding a mask", memory, mask, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HGDIOBJ old = c.select ? SelectObject(c.dc, c.select) : nullptr;
+        HBITMAP made = CreateCompatibleBitmap(c.dc, 3, 1);
+        EXPECT_EQ(c.bpp, BitsPixel(made));
+        DeleteObject(made);
+        if (old)
+            SelectObject(c.dc, old);
+    }
+    EXPECT_EQ(nullptr, CreateCompatibleBitmap(nullptr, 3, 1));
+    EXPECT_EQ(nullptr, CreateCompatibleBitmap(screen, -3, 1));
+    EXPECT_EQ(nullptr, CreateCompatibleBitmap(screen, 40000, 1));
+    HBITMAP empty = CreateCompatibleBitmap(screen, 0, 0);
+    EXPECT_NE(nullptr, empty);
+    EXPECT_EQ(CLR_INVALID, GetPixel(screen, 0, 0));
+    DeleteObject(empty);
+    DeleteDC(surface);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    for (HBITMAP b : {colour, mask, surfaceBm})
+        DeleteObject(b);
+}
+
+TEST_F(BitmapTest, DimensionIsKeptWithTheBitmap)
+{
+    HBITMAP bm = CreateBitmap(4, 3, 1, 32, nullptr);
+    SIZE s{7, 7};
+    EXPECT_TRUE(GetBitmapDimensionEx(bm, &s));
+    EXPECT_EQ(0, s.cx);
+    EXPECT_EQ(0, s.cy);
+    SIZE old{7, 7};
+    EXPECT_TRUE(SetBitmapDimensionEx(bm, 400, 300, &old));
+    EXPECT_EQ(0, old.cx);
+    EXPECT_EQ(0, old.cy);
+    EXPECT_TRUE(SetBitmapDimensionEx(bm, 54, 75, nullptr));
+    GetBitmapDimensionEx(bm, &s);
+    EXPECT_EQ(54, s.cx);
+    EXPECT_EQ(75, s.cy);
+    CBitmap wrapper;
+    wrapper.Attach(bm);
+    EXPECT_EQ(CSize(54, 75), wrapper.SetBitmapDimension(4, 3));
+    EXPECT_EQ(CSize(4, 3), wrapper.GetBitmapDimension());
+    BITMAP info{};
+    EXPECT_EQ(static_cast<int>(sizeof info), wrapper.GetBitmap(&info));
+    EXPECT_EQ(4, info.bmWidth);
+}
+
+TEST_F(BitmapTest, GetObjectWantsRoomForTheWholeDescription)
+{
+    HBITMAP bm = CreateBitmap(4, 3, 1, 32, nullptr);
+    BITMAP info{};
+    EXPECT_EQ(static_cast<int>(sizeof(BITMAP)), GetObject(bm, 0, nullptr));
+    EXPECT_EQ(0, GetObject(bm, sizeof info - 1, &info));
+    EXPECT_EQ(0, info.bmWidth);
     DeleteObject(bm);
-  }
+    EXPECT_EQ(0, GetObject(bm, sizeof info, &info));
 }
 
-TEST_F(BitmapTest, NewBitmapsAreZero) {
-  HBITMAP mask = CreateBitmap(3, 2, 1, 1, nullptr);
-  EXPECT_PICTURE((Rows{"000", "000"}), Read(mask));
-  HDC screen = GetDC(nullptr);
-  HBITMAP colour = CreateCompatibleBitmap(screen, 3, 2);
-  EXPECT_PICTURE((Rows{"KKK", "KKK"}), Read(colour));
-  ReleaseDC(nullptr, screen);
-  DeleteObject(mask);
-  DeleteObject(colour);
-}
-
-TEST_F(BitmapTest, CreateBitmapWithBitsReadsEvenPaddedRows) {
-  // 3x2 mask, rows padded to 2 bytes: 101 / 010.
-  const unsigned char maskBits[] = {0xA0, 0x00, 0x40, 0x00};
-  HBITMAP mask = CreateBitmap(3, 2, 1, 1, maskBits);
-  EXPECT_PICTURE((Rows{"101", "010"}), Read(mask));
-  // 1x2 colour at 24 bits: 3 bytes a row padded to 4.
-  const unsigned char rgb24[] = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00};
-  HBITMAP c24 = CreateBitmap(1, 2, 1, 24, rgb24);
-  EXPECT_PICTURE((Rows{"R", "B"}), Read(c24));
-  // 2x1 colour at 32 bits: B, G, R, unused (which is dropped).
-  const unsigned char rgb32[] = {0x00, 0xFF, 0x00, 0x77, 0xFF, 0xFF, 0x00, 0x00};
-  HBITMAP c32 = CreateBitmap(2, 1, 1, 32, rgb32);
-  EXPECT_PICTURE((Rows{"GC"}), Read(c32));
-  BITMAP desc{};
-  GetObject(c32, sizeof desc, &desc);
-  desc.bmBits = const_cast<unsigned char*>(rgb32);
-  HBITMAP indirect = CreateBitmapIndirect(&desc);
-  EXPECT_PICTURE((Rows{"GC"}), Read(indirect));
-  for (HBITMAP b : {mask, c24, c32, indirect}) DeleteObject(b);
-}
-
-TEST_F(BitmapTest, CompatibleBitmapsTakeTheContextFormat) {
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP colour = CreateCompatibleBitmap(screen, 2, 2);
-  HBITMAP mask = CreateBitmap(2, 2, 1, 1, nullptr);
-  HBITMAP surfaceBm = CreateCompatibleBitmap(screen, 2, 2);
-  HDC surface = quillane::gdi::CreateSurfaceDC(surfaceBm);
-  struct Case {
-    const char* name;
-    HDC dc;
-    HBITMAP select;
-    int bpp;
-  } cases[] = {
-      {"screen", screen, nullptr, 32},
-      {"window surface", surface, nullptr, 32},
-      {"new memory context (1x1 monochrome)", memory, nullptr, 1},
-      {"memory context holding colour", memory, colour, 32},
-      {"memory context holding a mask", memory, mask, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    HGDIOBJ old = c.select ? SelectObject(c.dc, c.select) : nullptr;
-    HBITMAP made = CreateCompatibleBitmap(c.dc, 3, 1);
-    EXPECT_EQ(c.bpp, BitsPixel(made));
-    DeleteObject(made);
-    if (old) SelectObject(c.dc, old);
-  }
-  EXPECT_EQ(nullptr, CreateCompatibleBitmap(nullptr, 3, 1));
-  EXPECT_EQ(nullptr, CreateCompatibleBitmap(screen, -3, 1));
-  EXPECT_EQ(nullptr, CreateCompatibleBitmap(screen, 40000, 1));
-  HBITMAP empty = CreateCompatibleBitmap(screen, 0, 0);
-  EXPECT_NE(nullptr, empty);
-  EXPECT_EQ(CLR_INVALID, GetPixel(screen, 0, 0));
-  DeleteObject(empty);
-  DeleteDC(surface);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  for (HBITMAP b : {colour, mask, surfaceBm}) DeleteObject(b);
-}
-
-TEST_F(BitmapTest, DimensionIsKeptWithTheBitmap) {
-  HBITMAP bm = CreateBitmap(4, 3, 1, 32, nullptr);
-  SIZE s{7, 7};
-  EXPECT_TRUE(GetBitmapDimensionEx(bm, &s));
-  EXPECT_EQ(0, s.cx);
-  EXPECT_EQ(0, s.cy);
-  SIZE old{7, 7};
-  EXPECT_TRUE(SetBitmapDimensionEx(bm, 400, 300, &old));
-  EXPECT_EQ(0, old.cx);
-  EXPECT_EQ(0, old.cy);
-  EXPECT_TRUE(SetBitmapDimensionEx(bm, 54, 75, nullptr));
-  GetBitmapDimensionEx(bm, &s);
-  EXPECT_EQ(54, s.cx);
-  EXPECT_EQ(75, s.cy);
-  CBitmap wrapper;
-  wrapper.Attach(bm);
-  EXPECT_EQ(CSize(54, 75), wrapper.SetBitmapDimension(4, 3));
-  EXPECT_EQ(CSize(4, 3), wrapper.GetBitmapDimension());
-  BITMAP info{};
-  EXPECT_EQ(static_cast<int>(sizeof info), wrapper.GetBitmap(&info));
-  EXPECT_EQ(4, info.bmWidth);
-}
-
-TEST_F(BitmapTest, GetObjectWantsRoomForTheWholeDescription) {
-  HBITMAP bm = CreateBitmap(4, 3, 1, 32, nullptr);
-  BITMAP info{};
-  EXPECT_EQ(static_cast<int>(sizeof(BITMAP)), GetObject(bm, 0, nullptr));
-  EXPECT_EQ(0, GetObject(bm, sizeof info - 1, &info));
-  EXPECT_EQ(0, info.bmWidth);
-  DeleteObject(bm);
-  EXPECT_EQ(0, GetObject(bm, sizeof info, &info));
-}
-
-TEST_F(BitmapTest, AccessBitmapPixelsGivesTheLiveStorage) {
-  HBITMAP bm = MakeColour({"RGB", "KWY"});
-  PixelAccess px;
-  ASSERT_TRUE(AccessBitmapPixels(bm, &px));
-  EXPECT_EQ(3, px.width);
-  EXPECT_EQ(2, px.height);
-  EXPECT_EQ(3, px.stride);
-  EXPECT_EQ(32, px.bitsPerPixel);
-  EXPECT_EQ(0x00FF0000u, px.bits[0]);
-  EXPECT_EQ(0x0000FF00u, px.bits[1]);
-  EXPECT_EQ(0x00FFFF00u, px.bits[5]);
-  px.bits[4] = 0x000000FF;
-  EXPECT_PICTURE((Rows{"RGB", "KBY"}), Read(bm));
-  HBITMAP mask = CreateBitmap(2, 2, 1, 1, nullptr);
-  EXPECT_FALSE(AccessBitmapPixels(mask, &px));
-  DeleteObject(mask);
-  DeleteObject(bm);
-  EXPECT_FALSE(AccessBitmapPixels(bm, &px));
+TEST_F(BitmapTest, AccessBitmapPixelsGivesTheLiveStorage)
+{
+    HBITMAP bm = MakeColour({"RGB", "KWY"});
+    PixelAccess px;
+    ASSERT_TRUE(AccessBitmapPixels(bm, &px));
+    EXPECT_EQ(3, px.width);
+    EXPECT_EQ(2, px.height);
+    EXPECT_EQ(3, px.stride);
+    EXPECT_EQ(32, px.bitsPerPixel);
+    EXPECT_EQ(0x00FF0000u, px.bits[0]);
+    EXPECT_EQ(0x0000FF00u, px.bits[1]);
+    EXPECT_EQ(0x00FFFF00u, px.bits[5]);
+    px.bits[4] = 0x000000FF;
+    EXPECT_PICTURE((Rows{"RGB", "KBY"}), Read(bm));
+    HBITMAP mask = CreateBitmap(2, 2, 1, 1, nullptr);
+    EXPECT_FALSE(AccessBitmapPixels(mask, &px));
+    DeleteObject(mask);
+    DeleteObject(bm);
+    EXPECT_FALSE(AccessBitmapPixels(bm, &px));
 }
 
 // ---------------------------------------------------------------------------
 // Device-independent bits
 // ---------------------------------------------------------------------------
-BITMAPINFO Info(int w, int h, int bpp) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = static_cast<WORD>(bpp);
-  bi.bmiHeader.biCompression = BI_RGB;
-  return bi;
+BITMAPINFO Info(int w, int h, int bpp)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = static_cast<WORD>(bpp);
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
 }
 
-class DibTest : public GdiTest {
- protected:
-  void SetUp() override {
-    GdiTest::SetUp();
-    screen_ = GetDC(nullptr);
-  }
-  void TearDown() override {
-    ReleaseDC(nullptr, screen_);
-    GdiTest::TearDown();
-  }
-  HDC screen_ = nullptr;
+class DibTest : public GdiTest
+{
+protected:
+    void SetUp() override
+    {
+        GdiTest::SetUp();
+        screen_ = GetDC(nullptr);
+    }
+    void TearDown() override
+    {
+        ReleaseDC(nullptr, screen_);
+        GdiTest::TearDown();
+    }
+    HDC screen_ = nullptr;
 };
 
-TEST_F(DibTest, TwentyFourBitRowsAreBottomUpAndPaddedToFourBytes) {
-  HBITMAP bm = MakeColour({"RG", "BW"});
-  BITMAPINFO bi = Info(2, 2, 24);
-  unsigned char bits[16];
-  std::memset(bits, 0xCD, sizeof bits);
-  EXPECT_EQ(2, GetDIBits(screen_, bm, 0, 2, bits, &bi, DIB_RGB_COLORS));
-  const unsigned char expected[16] = {
-      0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00,   // bottom row: blue, white, padding
-      0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00};  // top row: red, green, padding
-  EXPECT_EQ(0, std::memcmp(expected, bits, sizeof bits));
-  DeleteObject(bm);
-}
-
-TEST_F(DibTest, RoundTripForEveryRowPadding) {
-  const Rows pictures[] = {
-      {"R", "G", "B"},                 // width 1: 3 bytes + 1 padding
-      {"RGBY", "MCKW"},                // width 4: 12 bytes, no padding
-      {"RGBYM", "CKWgo", "dRGBY"},     // width 5: 15 bytes + 1 padding
-  };
-  for (const Rows& pic : pictures) {
-    for (int bpp : {24, 32}) {
-      for (int sign : {1, -1}) {
-        SCOPED_TRACE(testing::Message() << "width " << pic[0].size() << ", " << bpp << " bits, "
-                                        << (sign > 0 ? "bottom-up" : "top-down"));
-        const int w = static_cast<int>(pic[0].size()), h = static_cast<int>(pic.size());
-        const int stride = ((w * bpp + 31) / 32) * 4;
-        HBITMAP src = MakeColour(pic);
-        BITMAPINFO bi = Info(w, sign * h, bpp);
-        bi.bmiHeader.biSizeImage = static_cast<DWORD>(stride * h);
-        std::vector<unsigned char> bits(static_cast<std::size_t>(stride * h));
-        EXPECT_EQ(h, GetDIBits(screen_, src, 0, static_cast<UINT>(h), bits.data(), &bi, DIB_RGB_COLORS));
-        HBITMAP dst = CreateCompatibleBitmap(screen_, w, h);
-        EXPECT_EQ(h, SetDIBits(screen_, dst, 0, static_cast<UINT>(h), bits.data(), &bi, DIB_RGB_COLORS));
-        EXPECT_PICTURE(pic, Read(dst));
-        DeleteObject(src);
-        DeleteObject(dst);
-      }
-    }
-  }
-}
-
-TEST_F(DibTest, StartLineAndLineCount) {
-  HBITMAP bm = MakeColour({"R", "G", "B", "Y"});
-  BITMAPINFO up = Info(1, 4, 24);
-  unsigned char px[8] = {};
-  // Bottom-up: line 0 is the bottom row.
-  EXPECT_EQ(2, GetDIBits(screen_, bm, 1, 2, px, &up, DIB_RGB_COLORS));
-  EXPECT_EQ(0xFF, px[0]);  // line 1: blue
-  EXPECT_EQ(0x00, px[2]);
-  EXPECT_EQ(0xFF, px[5]);  // line 2: green
-  // More lines than remain: only those that exist.
-  EXPECT_EQ(1, GetDIBits(screen_, bm, 3, 5, px, &up, DIB_RGB_COLORS));
-  EXPECT_EQ(0xFF, px[2]);  // line 3: the top row, red
-  EXPECT_EQ(0, GetDIBits(screen_, bm, 4, 1, px, &up, DIB_RGB_COLORS));
-  // Top-down: line 0 is the top row. Write one line into the bitmap.
-  BITMAPINFO down = Info(1, -4, 24);
-  const unsigned char magenta[4] = {0xFF, 0x00, 0xFF, 0x00};
-  EXPECT_EQ(1, SetDIBits(screen_, bm, 2, 1, magenta, &down, DIB_RGB_COLORS));
-  EXPECT_PICTURE((Rows{"R", "G", "M", "Y"}), Read(bm));
-  DeleteObject(bm);
-}
-
-TEST_F(DibTest, QueryWithoutBitsDescribesTheBitmap) {
-  HBITMAP bm = CreateBitmap(54, 75, 1, 32, nullptr);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  EXPECT_NE(0, GetDIBits(screen_, bm, 0, 75, nullptr, &bi, DIB_RGB_COLORS));
-  EXPECT_EQ(54, bi.bmiHeader.biWidth);
-  EXPECT_EQ(75, bi.bmiHeader.biHeight);
-  EXPECT_EQ(1, bi.bmiHeader.biPlanes);
-  EXPECT_EQ(32, bi.bmiHeader.biBitCount);
-  EXPECT_EQ(54u * 4 * 75, bi.bmiHeader.biSizeImage);
-  bi.bmiHeader.biBitCount = 24;
-  EXPECT_NE(0, GetDIBits(screen_, bm, 0, 75, nullptr, &bi, DIB_RGB_COLORS));
-  EXPECT_EQ(12300u, bi.bmiHeader.biSizeImage);
-  DeleteObject(bm);
-}
-
-TEST_F(DibTest, MalformedRequestsAreRefused) {
-  HBITMAP bm = MakeColour({"RG", "BW"});
-  std::vector<unsigned char> bits(64, 0);
-  struct Case {
-    const char* name;
-    void (*spoil)(BITMAPINFO*);
-  } cases[] = {
-      {"short header", [](BITMAPINFO* b) { b->bmiHeader.biSize = 12; }},
-      {"zero width", [](BITMAPINFO* b) { b->bmiHeader.biWidth = 0; }},
-      {"other width", [](BITMAPINFO* b) { b->bmiHeader.biWidth = 3; }},
-      {"other height", [](BITMAPINFO* b) { b->bmiHeader.biHeight = 3; }},
-      {"zero height", [](BITMAPINFO* b) { b->bmiHeader.biHeight = 0; }},
-      {"lowest height", [](BITMAPINFO* b) { b->bmiHeader.biHeight = INT_MIN; }},
-      {"two planes", [](BITMAPINFO* b) { b->bmiHeader.biPlanes = 2; }},
-      {"compressed", [](BITMAPINFO* b) { b->bmiHeader.biCompression = BI_RLE8; }},
-      {"16 bits", [](BITMAPINFO* b) { b->bmiHeader.biBitCount = 16; }},
-      {"image said to be smaller", [](BITMAPINFO* b) { b->bmiHeader.biSizeImage = 15; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+TEST_F(DibTest, TwentyFourBitRowsAreBottomUpAndPaddedToFourBytes)
+{
+    HBITMAP bm = MakeColour({"RG", "BW"});
     BITMAPINFO bi = Info(2, 2, 24);
-    c.spoil(&bi);
-    EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
-    EXPECT_EQ(0, SetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
-  }
-  BITMAPINFO bi = Info(2, 2, 24);
-  EXPECT_EQ(0, GetDIBits(nullptr, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
-  EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_PAL_COLORS));
-  EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), nullptr, DIB_RGB_COLORS));
-  EXPECT_EQ(0, SetDIBits(screen_, bm, 0, 2, nullptr, &bi, DIB_RGB_COLORS));
-  EXPECT_EQ(0, SetDIBits(screen_, bm, 2, 1, bits.data(), &bi, DIB_RGB_COLORS));
-  EXPECT_PICTURE((Rows{"RG", "BW"}), Read(bm));
-  DeleteObject(bm);
-  EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
+    unsigned char bits[16];
+    std::memset(bits, 0xCD, sizeof bits);
+    EXPECT_EQ(2, GetDIBits(screen_, bm, 0, 2, bits, &bi, DIB_RGB_COLORS));
+    const unsigned char expected[16] = {
+        0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00,  // bottom row: blue, white, padding
+        0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00}; // top row: red, green, padding
+    EXPECT_EQ(0, std::memcmp(expected, bits, sizeof bits));
+    DeleteObject(bm);
 }
 
-TEST_F(DibTest, PalettedBitsUseTheirColourTable) {
-  struct Info8 {
-    BITMAPINFOHEADER h;
-    RGBQUAD colours[3];
-  } info{};
-  info.h = Info(5, -1, 8).bmiHeader;
-  info.h.biClrUsed = 3;
-  info.colours[0] = RGBQUAD{0, 0, 255, 0};    // red
-  info.colours[1] = RGBQUAD{255, 0, 0, 0};    // blue
-  info.colours[2] = RGBQUAD{255, 255, 255, 0};
-  const unsigned char indices[8] = {1, 0, 2, 7, 1, 0, 0, 0};  // 7 lies beyond the table: black
-  HBITMAP bm = CreateBitmap(5, 1, 1, 32, nullptr);
-  EXPECT_EQ(1, SetDIBits(screen_, bm, 0, 1, indices, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS));
-  EXPECT_PICTURE((Rows{"BRWKB"}), Read(bm));
-  // Into a mask, light colours become 1.
-  HBITMAP mask = CreateBitmap(5, 1, 1, 1, nullptr);
-  SetDIBits(screen_, mask, 0, 1, indices, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-  EXPECT_PICTURE((Rows{"00100"}), Read(mask));
-  info.h.biClrUsed = 300;
-  EXPECT_EQ(0, SetDIBits(screen_, bm, 0, 1, indices, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS));
-  DeleteObject(bm);
-  DeleteObject(mask);
+TEST_F(DibTest, RoundTripForEveryRowPadding)
+{
+    const Rows pictures[] = {
+        {"R", "G", "B"},             // width 1: 3 bytes + 1 padding
+        {"RGBY", "MCKW"},            // width 4: 12 bytes, no padding
+        {"RGBYM", "CKWgo", "dRGBY"}, // width 5: 15 bytes + 1 padding
+    };
+    for (const Rows& pic : pictures) {
+        for (int bpp : {24, 32}) {
+            for (int sign : {1, -1}) {
+                SCOPED_TRACE(testing::Message() << "width " << pic[0].size() << ", " << bpp << " bits, "
+                                                << (sign > 0 ? "bottom-up" : "top-down"));
+                const int w = static_cast<int>(pic[0].size()), h = static_cast<int>(pic.size());
+                const int stride = ((w * bpp + 31) / 32) * 4;
+                HBITMAP src = MakeColour(pic);
+                BITMAPINFO bi = Info(w, sign * h, bpp);
+                bi.bmiHeader.biSizeImage = static_cast<DWORD>(stride * h);
+                std::vector<unsigned char> bits(static_cast<std::size_t>(stride * h));
+                EXPECT_EQ(h, GetDIBits(screen_, src, 0, static_cast<UINT>(h), bits.data(), &bi, DIB_RGB_COLORS));
+                HBITMAP dst = CreateCompatibleBitmap(screen_, w, h);
+                EXPECT_EQ(h, SetDIBits(screen_, dst, 0, static_cast<UINT>(h), bits.data(), &bi, DIB_RGB_COLORS));
+                EXPECT_PICTURE(pic, Read(dst));
+                DeleteObject(src);
+                DeleteObject(dst);
+            }
+        }
+    }
+}
+
+TEST_F(DibTest, StartLineAndLineCount)
+{
+    HBITMAP bm = MakeColour({"R", "G", "B", "Y"});
+    BITMAPINFO up = Info(1, 4, 24);
+    unsigned char px[8] = {};
+    // Bottom-up: line 0 is the bottom row.
+    EXPECT_EQ(2, GetDIBits(screen_, bm, 1, 2, px, &up, DIB_RGB_COLORS));
+    EXPECT_EQ(0xFF, px[0]); // line 1: blue
+    EXPECT_EQ(0x00, px[2]);
+    EXPECT_EQ(0xFF, px[5]); // line 2: green
+    // More lines than remain: only those that exist.
+    EXPECT_EQ(1, GetDIBits(screen_, bm, 3, 5, px, &up, DIB_RGB_COLORS));
+    EXPECT_EQ(0xFF, px[2]); // line 3: the top row, red
+    EXPECT_EQ(0, GetDIBits(screen_, bm, 4, 1, px, &up, DIB_RGB_COLORS));
+    // Top-down: line 0 is the top row. Write one line into the bitmap.
+    BITMAPINFO down = Info(1, -4, 24);
+    const unsigned char magenta[4] = {0xFF, 0x00, 0xFF, 0x00};
+    EXPECT_EQ(1, SetDIBits(screen_, bm, 2, 1, magenta, &down, DIB_RGB_COLORS));
+    EXPECT_PICTURE((Rows{"R", "G", "M", "Y"}), Read(bm));
+    DeleteObject(bm);
+}
+
+TEST_F(DibTest, QueryWithoutBitsDescribesTheBitmap)
+{
+    HBITMAP bm = CreateBitmap(54, 75, 1, 32, nullptr);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    EXPECT_NE(0, GetDIBits(screen_, bm, 0, 75, nullptr, &bi, DIB_RGB_COLORS));
+    EXPECT_EQ(54, bi.bmiHeader.biWidth);
+    EXPECT_EQ(75, bi.bmiHeader.biHeight);
+    EXPECT_EQ(1, bi.bmiHeader.biPlanes);
+    EXPECT_EQ(32, bi.bmiHeader.biBitCount);
+    EXPECT_EQ(54u * 4 * 75, bi.bmiHeader.biSizeImage);
+    bi.bmiHeader.biBitCount = 24;
+    EXPECT_NE(0, GetDIBits(screen_, bm, 0, 75, nullptr, &bi, DIB_RGB_COLORS));
+    EXPECT_EQ(12300u, bi.bmiHeader.biSizeImage);
+    DeleteObject(bm);
+}
+
+TEST_F(DibTest, MalformedRequestsAreRefused)
+{
+    HBITMAP bm = MakeColour({"RG", "BW"});
+    std::vector<unsigned char> bits(64, 0);
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(BITMAPINFO*);
+    } cases[] = {
+        {"short header", [](BITMAPINFO* b) { b->bmiHeader.biSize = 12; }},
+        {"zero width", [](BITMAPINFO* b) { b->bmiHeader.biWidth = 0; }},
+        {"other width", [](BITMAPINFO* b) { b->bmiHeader.biWidth = 3; }},
+        {"other height", [](BITMAPINFO* b) { b->bmiHeader.biHeight = 3; }},
+        {"zero height", [](BITMAPINFO* b) { b->bmiHeader.biHeight = 0; }},
+        {"lowest height", [](BITMAPINFO* b) { b->bmiHeader.biHeight = INT_MIN; }},
+        {"two planes", [](BITMAPINFO* b) { b->bmiHeader.biPlanes = 2; }},
+        {"compressed", [](BITMAPINFO* b) { b->bmiHeader.biCompression = BI_RLE8; }},
+        {"16 bits", [](BITMAPINFO* b) { b->bmiHeader.biBitCount = 16; }},
+        {"image said to be smaller", [](BITMAPINFO* b) { b->bmiHeader.biSizeImage = 15; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BITMAPINFO bi = Info(2, 2, 24);
+        c.spoil(&bi);
+        EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
+        EXPECT_EQ(0, SetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
+    }
+    BITMAPINFO bi = Info(2, 2, 24);
+    EXPECT_EQ(0, GetDIBits(nullptr, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
+    EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_PAL_COLORS));
+    EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), nullptr, DIB_RGB_COLORS));
+    EXPECT_EQ(0, SetDIBits(screen_, bm, 0, 2, nullptr, &bi, DIB_RGB_COLORS));
+    EXPECT_EQ(0, SetDIBits(screen_, bm, 2, 1, bits.data(), &bi, DIB_RGB_COLORS));
+    EXPECT_PICTURE((Rows{"RG", "BW"}), Read(bm));
+    DeleteObject(bm);
+    EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
+}
+
+TEST_F(DibTest, PalettedBitsUseTheirColourTable)
+{
+    struct Info8
+    {
+        BITMAPINFOHEADER h;
+        RGBQUAD colours[3];
+    } info{};
+    info.h = Info(5, -1, 8).bmiHeader;
+    info.h.biClrUsed = 3;
+    info.colours[0] = RGBQUAD{0, 0, 255, 0}; // red
+    info.colours[1] = RGBQUAD{255, 0, 0, 0}; // blue
+    info.colours[2] = RGBQUAD{255, 255, 255, 0};
+    const unsigned char indices[8] = {1, 0, 2, 7, 1, 0, 0, 0}; // 7 lies beyond the table: black
+    HBITMAP bm = CreateBitmap(5, 1, 1, 32, nullptr);
+    EXPECT_EQ(1, SetDIBits(screen_, bm, 0, 1, indices, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS));
+    EXPECT_PICTURE((Rows{"BRWKB"}), Read(bm));
+    // Into a mask, light colours become 1.
+    HBITMAP mask = CreateBitmap(5, 1, 1, 1, nullptr);
+    SetDIBits(screen_, mask, 0, 1, indices, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    EXPECT_PICTURE((Rows{"00100"}), Read(mask));
+    info.h.biClrUsed = 300;
+    EXPECT_EQ(0, SetDIBits(screen_, bm, 0, 1, indices, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS));
+    DeleteObject(bm);
+    DeleteObject(mask);
 }
 
 // ---------------------------------------------------------------------------
 // BMP file images
 // ---------------------------------------------------------------------------
-struct BmpImage {
-  int w;
-  int h;  // negative: top-down
-  int bpp;
-  std::vector<RGBQUAD> table;
-  std::vector<std::uint32_t> pixels;  // top row first: 0xRRGGBB, or indices
+struct BmpImage
+{
+    int w;
+    int h; // negative: top-down
+    int bpp;
+    std::vector<RGBQUAD> table;
+    std::vector<std::uint32_t> pixels; // top row first: 0xRRGGBB, or indices
 };
 
-std::vector<std::uint8_t> Encode(const BmpImage& s) {
-  const int ah = s.h < 0 ? -s.h : s.h;
-  const std::size_t stride = static_cast<std::size_t>(((s.w * s.bpp + 31) / 32) * 4);
-  const std::size_t offset = 14 + 40 + 4 * s.table.size();
-  std::vector<std::uint8_t> out(offset + stride * static_cast<std::size_t>(ah), 0);
-  BITMAPFILEHEADER fh{};
-  fh.bfType = 0x4D42;
-  fh.bfSize = static_cast<DWORD>(out.size());
-  fh.bfOffBits = static_cast<DWORD>(offset);
-  BITMAPINFOHEADER ih{};
-  ih.biSize = 40;
-  ih.biWidth = s.w;
-  ih.biHeight = s.h;
-  ih.biPlanes = 1;
-  ih.biBitCount = static_cast<WORD>(s.bpp);
-  ih.biClrUsed = static_cast<DWORD>(s.table.size());
-  std::memcpy(out.data(), &fh, 14);
-  std::memcpy(out.data() + 14, &ih, 40);
-  if (!s.table.empty()) std::memcpy(out.data() + 54, s.table.data(), 4 * s.table.size());
-  for (int r = 0; r < ah; ++r) {
-    const int y = s.h > 0 ? ah - 1 - r : r;
-    std::uint8_t* row = out.data() + offset + stride * static_cast<std::size_t>(r);
-    for (int x = 0; x < s.w; ++x) {
-      const std::uint32_t v = s.pixels[static_cast<std::size_t>(y * s.w + x)];
-      switch (s.bpp) {
-        case 32: row[4 * x + 3] = 0x5A; [[fallthrough]];
-        case 24: {
-          const int step = s.bpp / 8;
-          row[step * x] = v & 0xFF;
-          row[step * x + 1] = (v >> 8) & 0xFF;
-          row[step * x + 2] = (v >> 16) & 0xFF;
-          break;
+std::vector<std::uint8_t> Encode(const BmpImage& s)
+{
+    const int ah = s.h < 0 ? -s.h : s.h;
+    const std::size_t stride = static_cast<std::size_t>(((s.w * s.bpp + 31) / 32) * 4);
+    const std::size_t offset = 14 + 40 + 4 * s.table.size();
+    std::vector<std::uint8_t> out(offset + stride * static_cast<std::size_t>(ah), 0);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfSize = static_cast<DWORD>(out.size());
+    fh.bfOffBits = static_cast<DWORD>(offset);
+    BITMAPINFOHEADER ih{};
+    ih.biSize = 40;
+    ih.biWidth = s.w;
+    ih.biHeight = s.h;
+    ih.biPlanes = 1;
+    ih.biBitCount = static_cast<WORD>(s.bpp);
+    ih.biClrUsed = static_cast<DWORD>(s.table.size());
+    std::memcpy(out.data(), &fh, 14);
+    std::memcpy(out.data() + 14, &ih, 40);
+    if (!s.table.empty())
+        std::memcpy(out.data() + 54, s.table.data(), 4 * s.table.size());
+    for (int r = 0; r < ah; ++r) {
+        const int y = s.h > 0 ? ah - 1 - r : r;
+        std::uint8_t* row = out.data() + offset + stride * static_cast<std::size_t>(r);
+        for (int x = 0; x < s.w; ++x) {
+            const std::uint32_t v = s.pixels[static_cast<std::size_t>(y * s.w + x)];
+            switch (s.bpp) {
+            case 32:
+                row[4 * x + 3] = 0x5A;
+                [[fallthrough]];
+            case 24: {
+                const int step = s.bpp / 8;
+                row[step * x] = v & 0xFF;
+                row[step * x + 1] = (v >> 8) & 0xFF;
+                row[step * x + 2] = (v >> 16) & 0xFF;
+                break;
+            }
+            case 8:
+                row[x] = static_cast<std::uint8_t>(v);
+                break;
+            case 4:
+                row[x / 2] |= static_cast<std::uint8_t>(v << ((x & 1) ? 0 : 4));
+                break;
+            case 1:
+                row[x / 8] |= static_cast<std::uint8_t>(v << (7 - (x & 7)));
+                break;
+            }
         }
-        case 8: row[x] = static_cast<std::uint8_t>(v); break;
-        case 4: row[x / 2] |= static_cast<std::uint8_t>(v << ((x & 1) ? 0 : 4)); break;
-        case 1: row[x / 8] |= static_cast<std::uint8_t>(v << (7 - (x & 7))); break;
-      }
     }
-  }
-  return out;
+    return out;
 }
 
 const std::vector<RGBQUAD> kTable = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
 
-TEST(BmpFileTest, LoadsEveryDepthBothWaysUp) {
-  struct Case {
-    const char* name;
-    BmpImage image;
-    Rows expected;
-  } cases[] = {
-      {"24 bits, width 3", {3, 2, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0xFFFF00}}, {"RGB", "WKY"}},
-      {"24 bits top-down", {3, -2, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0xFFFF00}}, {"RGB", "WKY"}},
-      {"32 bits", {2, 2, 32, {}, {0xFF00FF, 0x00FFFF, 0x800000, 0x808080}}, {"MC", "dg"}},
-      {"8 bits", {3, 1, 8, kTable, {1, 2, 3}}, {"RGB"}},
-      {"4 bits, odd width", {3, 2, 4, kTable, {3, 2, 1, 0, 1, 3}}, {"BGR", "KRB"}},
-      {"1 bit, width 9", {9, 1, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, {1, 0, 1, 1, 0, 0, 0, 1, 1}}, {"WKWWKKKWW"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto before = quillane::gdi::GetObjectCounts();
-    const std::vector<std::uint8_t> file = Encode(c.image);
-    HBITMAP bm = CreateBitmapFromBmpFile(file.data(), file.size());
-    ASSERT_NE(nullptr, bm);
-    EXPECT_EQ(32, BitsPixel(bm));
-    EXPECT_PICTURE(c.expected, Read(bm));
-    DeleteObject(bm);
-    EXPECT_EQ(before.bitmaps, quillane::gdi::GetObjectCounts().bitmaps);
-  }
-}
-
-TEST(BmpFileTest, WriteThenLoadGivesTheSamePicture) {
-  for (const Rows& pic : {Rows{"R"}, Rows{"RGBY", "MCKW"}, Rows{"RGBYM", "CKWgo", "dRGBY"}}) {
-    HBITMAP bm = MakeColour(pic);
-    std::vector<std::uint8_t> file;
-    ASSERT_TRUE(WriteBmpFile(bm, &file));
-    const std::size_t stride = (pic[0].size() * 3 + 3) & ~std::size_t{3};
-    EXPECT_EQ(54 + stride * pic.size(), file.size());
-    HBITMAP back = CreateBitmapFromBmpFile(file.data(), file.size());
-    EXPECT_PICTURE(pic, Read(back));
-    DeleteObject(bm);
-    DeleteObject(back);
-  }
-  HBITMAP empty = CreateBitmap(0, 3, 1, 32, nullptr);
-  std::vector<std::uint8_t> file;
-  EXPECT_FALSE(WriteBmpFile(empty, &file));
-  DeleteObject(empty);
-  EXPECT_FALSE(WriteBmpFile(nullptr, &file));
-}
-
-TEST(BmpFileTest, EveryTruncationIsRefused) {
-  const std::vector<std::uint8_t> good = Encode({5, 3, 24, {}, std::vector<std::uint32_t>(15, 0x123456)});
-  const std::vector<std::uint8_t> paletted = Encode({5, 3, 8, kTable, std::vector<std::uint32_t>(15, 2)});
-  const auto before = quillane::gdi::GetObjectCounts();
-  for (const auto* file : {&good, &paletted}) {
-    for (std::size_t n = 0; n < file->size(); ++n) {
-      // A copy of exactly n bytes, so reading past it would be a fault.
-      std::vector<std::uint8_t> cut(file->begin(), file->begin() + static_cast<std::ptrdiff_t>(n));
-      EXPECT_EQ(nullptr, CreateBitmapFromBmpFile(cut.data(), cut.size())) << n << " bytes";
+TEST(BmpFileTest, LoadsEveryDepthBothWaysUp)
+{
+    struct Case
+    {
+        const char* name;
+        BmpImage image;
+        Rows expected;
+    } cases[] = {
+        {"24 bits, width 3", {3, 2, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0xFFFF00}}, {"RGB", "WKY"}},
+        {"24 bits top-down", {3, -2, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0xFFFF00}}, {"RGB", "WKY"}},
+        {"32 bits", {2, 2, 32, {}, {0xFF00FF, 0x00FFFF, 0x800000, 0x808080}}, {"MC", "dg"}},
+        {"8 bits", {3, 1, 8, kTable, {1, 2, 3}}, {"RGB"}},
+        {"4 bits, odd width", {3, 2, 4, kTable, {3, 2, 1, 0, 1, 3}}, {"BGR", "KRB"}},
+        {"1 bit, width 9", {9, 1, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, {1, 0, 1, 1, 0, 0, 0, 1, 1}}, {"WKWWKKKWW"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = quillane::gdi::GetObjectCounts();
+        const std::vector<std::uint8_t> file = Encode(c.image);
+        HBITMAP bm = CreateBitmapFromBmpFile(file.data(), file.size());
+        ASSERT_NE(nullptr, bm);
+        EXPECT_EQ(32, BitsPixel(bm));
+        EXPECT_PICTURE(c.expected, Read(bm));
+        DeleteObject(bm);
+        EXPECT_EQ(before.bitmaps, quillane::gdi::GetObjectCounts().bitmaps);
     }
-  }
-  EXPECT_EQ(nullptr, CreateBitmapFromBmpFile(nullptr, 100));
-  EXPECT_EQ(before.bitmaps, quillane::gdi::GetObjectCounts().bitmaps);
 }
 
-TEST(BmpFileTest, MalformedHeadersAreRefused) {
-  const std::vector<std::uint8_t> good = Encode({2, 2, 8, kTable, {0, 1, 2, 3}});
-  struct Case {
-    const char* name;
-    void (*spoil)(std::vector<std::uint8_t>&, BITMAPINFOHEADER*);
-  } cases[] = {
-      {"not BM", [](std::vector<std::uint8_t>& f, BITMAPINFOHEADER*) { f[0] = 'X'; }},
-      {"info header too small", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biSize = 12; }},
-      {"info header beyond the file", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biSize = 0xFFFFFFF0; }},
-      {"zero width", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = 0; }},
-      {"negative width", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = -2; }},
-      {"zero height", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biHeight = 0; }},
-      {"lowest height", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biHeight = INT_MIN; }},
-      {"absurd width", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = INT_MAX; }},
-      {"absurd area", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = h->biHeight = 30000; }},
-      {"zero planes", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biPlanes = 0; }},
-      {"compressed", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biCompression = BI_RLE8; }},
-      {"16 bits", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biBitCount = 16; }},
-      {"table larger than the depth allows", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biClrUsed = 257; }},
-      {"table beyond the file", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biClrUsed = 200; }},
-      {"pixels beyond the file", [](std::vector<std::uint8_t>& f, BITMAPINFOHEADER*) { reinterpret_cast<BITMAPFILEHEADER*>(f.data())->bfOffBits = 0x7FFFFFFF; }},
-      {"pixels inside the header", [](std::vector<std::uint8_t>& f, BITMAPINFOHEADER*) { reinterpret_cast<BITMAPFILEHEADER*>(f.data())->bfOffBits = 20; }},
-      {"pixel rows cut short by the height", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biHeight = 3; }},
-  };
-  const auto before = quillane::gdi::GetObjectCounts();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+TEST(BmpFileTest, WriteThenLoadGivesTheSamePicture)
+{
+    for (const Rows& pic : {Rows{"R"}, Rows{"RGBY", "MCKW"}, Rows{"RGBYM", "CKWgo", "dRGBY"}}) {
+        HBITMAP bm = MakeColour(pic);
+        std::vector<std::uint8_t> file;
+        ASSERT_TRUE(WriteBmpFile(bm, &file));
+        const std::size_t stride = (pic[0].size() * 3 + 3) & ~std::size_t{3};
+        EXPECT_EQ(54 + stride * pic.size(), file.size());
+        HBITMAP back = CreateBitmapFromBmpFile(file.data(), file.size());
+        EXPECT_PICTURE(pic, Read(back));
+        DeleteObject(bm);
+        DeleteObject(back);
+    }
+    HBITMAP empty = CreateBitmap(0, 3, 1, 32, nullptr);
+    std::vector<std::uint8_t> file;
+    EXPECT_FALSE(WriteBmpFile(empty, &file));
+    DeleteObject(empty);
+    EXPECT_FALSE(WriteBmpFile(nullptr, &file));
+}
+
+TEST(BmpFileTest, EveryTruncationIsRefused)
+{
+    const std::vector<std::uint8_t> good = Encode({5, 3, 24, {}, std::vector<std::uint32_t>(15, 0x123456)});
+    const std::vector<std::uint8_t> paletted = Encode({5, 3, 8, kTable, std::vector<std::uint32_t>(15, 2)});
+    const auto before = quillane::gdi::GetObjectCounts();
+    for (const auto* file : {&good, &paletted}) {
+        for (std::size_t n = 0; n < file->size(); ++n) {
+            // A copy of exactly n bytes, so reading past it would be a fault.
+            std::vector<std::uint8_t> cut(file->begin(), file->begin() + static_cast<std::ptrdiff_t>(n));
+            EXPECT_EQ(nullptr, CreateBitmapFromBmpFile(cut.data(), cut.size())) << n << " bytes";
+        }
+    }
+    EXPECT_EQ(nullptr, CreateBitmapFromBmpFile(nullptr, 100));
+    EXPECT_EQ(before.bitmaps, quillane::gdi::GetObjectCounts().bitmaps);
+}
+
+TEST(BmpFileTest, MalformedHeadersAreRefused)
+{
+    const std::vector<std::uint8_t> good = Encode({2, 2, 8, kTable, {0, 1, 2, 3}});
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(std::vector<std::uint8_t>&, BITMAPINFOHEADER*);
+    } cases[] = {
+        {"not BM", [](std::vector<std::uint8_t>& f, BITMAPINFOHEADER*) { f[0] = 'X'; }},
+        {"info header too small", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biSize = 12; }},
+        {"info header beyond the file",
+         [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biSize = 0xFFFFFFF0; }},
+        {"zero width", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = 0; }},
+        {"negative width", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = -2; }},
+        {"zero height", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biHeight = 0; }},
+        {"lowest height", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biHeight = INT_MIN; }},
+        {"absurd width", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = INT_MAX; }},
+        {"absurd area", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = h->biHeight = 30000; }},
+        {"zero planes", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biPlanes = 0; }},
+        {"compressed", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biCompression = BI_RLE8; }},
+        {"16 bits", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biBitCount = 16; }},
+        {"table larger than the depth allows",
+         [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biClrUsed = 257; }},
+        {"table beyond the file", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biClrUsed = 200; }},
+        {"pixels beyond the file",
+         [](std::vector<std::uint8_t>& f, BITMAPINFOHEADER*) {
+             reinterpret_cast<BITMAPFILEHEADER*>(f.data())->bfOffBits = 0x7FFFFFFF;
+         }},
+        {"pixels inside the header",
+         [](std::vector<std::uint8_t>& f, BITMAPINFOHEADER*) {
+             reinterpret_cast<BITMAPFILEHEADER*>(f.data())->bfOffBits = 20;
+         }},
+        {"pixel rows cut short by the height",
+         [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biHeight = 3; }},
+    };
+    const auto before = quillane::gdi::GetObjectCounts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> f = good;
+        BITMAPINFOHEADER h;
+        std::memcpy(&h, f.data() + 14, sizeof h);
+        c.spoil(f, &h);
+        std::memcpy(f.data() + 14, &h, sizeof h);
+        EXPECT_EQ(nullptr, CreateBitmapFromBmpFile(f.data(), f.size()));
+    }
+    EXPECT_EQ(before.bitmaps, quillane::gdi::GetObjectCounts().bitmaps);
+    // The untouched file loads.
     std::vector<std::uint8_t> f = good;
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, f.data() + 14, sizeof h);
-    c.spoil(f, &h);
-    std::memcpy(f.data() + 14, &h, sizeof h);
-    EXPECT_EQ(nullptr, CreateBitmapFromBmpFile(f.data(), f.size()));
-  }
-  EXPECT_EQ(before.bitmaps, quillane::gdi::GetObjectCounts().bitmaps);
-  // The untouched file loads.
-  std::vector<std::uint8_t> f = good;
-  HBITMAP bm = CreateBitmapFromBmpFile(f.data(), f.size());
-  EXPECT_PICTURE((Rows{"KR", "GB"}), Read(bm));
-  DeleteObject(bm);
+    HBITMAP bm = CreateBitmapFromBmpFile(f.data(), f.size());
+    EXPECT_PICTURE((Rows{"KR", "GB"}), Read(bm));
+    DeleteObject(bm);
 }
 
-}  // namespace
-}  // namespace gditest
+} // namespace
+} // namespace gditest

@@ -37,31 +37,33 @@ Rows ReadDC(HDC hdc);
 ::testing::AssertionResult SamePicture(const Rows& expected, const Rows& found);
 
 // Checks that every test leaves the object counts as it found them.
-class GdiTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+class GdiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
 
- private:
-  quillane::gdi::ObjectCounts before_{};
+private:
+    quillane::gdi::ObjectCounts before_{};
 };
 
 // A memory context holding a bitmap for the length of a test; selects the
 // previous bitmap back and deletes the context when destroyed (the bitmap is
 // the caller's).
-class Selected {
- public:
-  explicit Selected(HBITMAP bm);
-  ~Selected();
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-  HDC dc() const { return dc_; }
+class Selected
+{
+public:
+    explicit Selected(HBITMAP bm);
+    ~Selected();
+    Selected(const Selected&) = delete;
+    Selected& operator=(const Selected&) = delete;
+    HDC dc() const { return dc_; }
 
- private:
-  HDC dc_;
-  HGDIOBJ old_;
+private:
+    HDC dc_;
+    HGDIOBJ old_;
 };
 
-}  // namespace gditest
+} // namespace gditest
 
 #define EXPECT_PICTURE(expected, found) EXPECT_TRUE(::gditest::SamePicture((expected), (found)))

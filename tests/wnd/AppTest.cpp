@@ -15,9 +15,12 @@ using quillane::wnd::RunApplication;
 namespace {
 
 // An application whose InitInstance is the test's.
-class CTestApp : public CWinApp {
+class CTestApp : public CWinApp
+{
 public:
-    explicit CTestApp(LPCTSTR name = nullptr) : CWinApp(name) {}
+    explicit CTestApp(LPCTSTR name = nullptr)
+        : CWinApp(name)
+    {}
 
     std::function<BOOL(CTestApp&)> m_init;
     int m_exits = 0;
@@ -43,7 +46,8 @@ END_MESSAGE_MAP()
 char kArgv0[] = "/opt/quillane/bin/QuillaneDemo";
 char* kArgv[] = {kArgv0, nullptr};
 
-class AppTest : public DialogTest {
+class AppTest : public DialogTest
+{
 protected:
     void TearDown() override
     {

@@ -17,16 +17,20 @@ namespace {
 
 // A modeless test dialog that logs every WM_COMMAND it gets and what the
 // combo box shows at that moment.
-class CListDlg : public CDialog {
+class CListDlg : public CDialog
+{
 public:
-    struct Command {
+    struct Command
+    {
         int id;
         UINT code;
         HWND from;
         int selection;
     };
 
-    CListDlg() : CDialog(IDD_TEST) {}
+    CListDlg()
+        : CDialog(IDD_TEST)
+    {}
 
     std::vector<Command> m_commands;
     int m_selChanges = 0;
@@ -46,8 +50,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_COMMAND && LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL)
-            m_commands.push_back(Command{LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam),
-                                         m_combo.GetCurSel()});
+            m_commands.push_back(
+                Command{LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam), m_combo.GetCurSel()});
         return CDialog::WindowProc(message, wParam, lParam);
     }
 
@@ -59,7 +63,8 @@ BEGIN_MESSAGE_MAP(CListDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_COMBO1, OnSelchangeCombo)
 END_MESSAGE_MAP()
 
-class ComboTest : public DialogTest {
+class ComboTest : public DialogTest
+{
 protected:
     void SetUp() override
     {

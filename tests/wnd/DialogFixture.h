@@ -24,10 +24,10 @@ namespace dlgtest {
 using quillane::wnd::DialogItemResource;
 using quillane::wnd::DialogResource;
 
-constexpr UINT IDD_TEST = 200;       // combos in group boxes, a frame, OK and Cancel
+constexpr UINT IDD_TEST = 200;        // combos in group boxes, a frame, OK and Cancel
 constexpr UINT IDD_BAD_CONTROL = 201; // names a class nobody registered
-constexpr UINT IDD_TABS = 202;       // buttons for tab order and groups
-constexpr UINT IDD_MISSING = 299;    // not in the module
+constexpr UINT IDD_TABS = 202;        // buttons for tab order and groups
+constexpr UINT IDD_MISSING = 299;     // not in the module
 constexpr UINT IDS_TEST_TITLE = AFX_IDS_APP_TITLE;
 constexpr UINT IDI_TEST = 128;
 
@@ -44,8 +44,8 @@ inline const DialogItemResource kTestItems[] = {
     {"BUTTON", "First:", 0, IDC_STATIC, 7, 7, 130, 34, kChild | BS_GROUPBOX, 0},
     {"COMBOBOX", "", 0, IDC_COMBO1, 16, 21, 113, 90, kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
     {"BUTTON", "Second:", 0, IDC_STATIC, 143, 7, 130, 34, kChild | BS_GROUPBOX, 0},
-    {"COMBOBOX", "", 0, IDC_COMBO2, 152, 21, 113, 60,
-     kChild | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 0},
+    {"COMBOBOX", "", 0, IDC_COMBO2, 152, 21, 113, 60, kChild | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP,
+     0},
     {"STATIC", "", 0, IDC_FRAME, 7, 48, 200, 40, kChild | SS_BLACKFRAME | SS_NOTIFY,
      WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE},
     {"STATIC", "A &label", 0, IDC_LABEL, 212, 48, 60, 8, kChild | SS_LEFT | WS_GROUP, 0},
@@ -71,12 +71,12 @@ inline const DialogItemResource kTabItems[] = {
 };
 
 inline const DialogResource kDialogs[] = {
-    {IDD_TEST, "Test dialog", kDialogStyle, WS_EX_DLGMODALFRAME, 0, 0, 280, 112, 8, "MS Sans Serif", 400, 0, 1,
-     true, kTestItems, std::size(kTestItems)},
-    {IDD_BAD_CONTROL, "Bad", kDialogStyle, WS_EX_DLGMODALFRAME, 0, 0, 100, 50, 8, "MS Sans Serif", 400, 0, 1,
-     false, kBadItems, std::size(kBadItems)},
-    {IDD_TABS, "Tabs", kDialogStyle | WS_VISIBLE, WS_EX_DLGMODALFRAME, 0, 0, 110, 60, 8, "MS Sans Serif", 400, 0,
-     1, false, kTabItems, std::size(kTabItems)},
+    {IDD_TEST, "Test dialog", kDialogStyle, WS_EX_DLGMODALFRAME, 0, 0, 280, 112, 8, "MS Sans Serif", 400, 0, 1, true,
+     kTestItems, std::size(kTestItems)},
+    {IDD_BAD_CONTROL, "Bad", kDialogStyle, WS_EX_DLGMODALFRAME, 0, 0, 100, 50, 8, "MS Sans Serif", 400, 0, 1, false,
+     kBadItems, std::size(kBadItems)},
+    {IDD_TABS, "Tabs", kDialogStyle | WS_VISIBLE, WS_EX_DLGMODALFRAME, 0, 0, 110, 60, 8, "MS Sans Serif", 400, 0, 1,
+     false, kTabItems, std::size(kTabItems)},
 };
 
 inline const quillane::wnd::StringResource kStrings[] = {
@@ -90,20 +90,41 @@ inline const std::vector<std::uint8_t>& IconFile()
 {
     static const std::vector<std::uint8_t> file = [] {
         std::vector<std::uint8_t> f;
-        auto u16 = [&f](unsigned v) { f.push_back(static_cast<std::uint8_t>(v)); f.push_back(static_cast<std::uint8_t>(v >> 8)); };
-        auto u32 = [&u16](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
+        auto u16 = [&f](unsigned v) {
+            f.push_back(static_cast<std::uint8_t>(v));
+            f.push_back(static_cast<std::uint8_t>(v >> 8));
+        };
+        auto u32 = [&u16](unsigned v) {
+            u16(v & 0xFFFF);
+            u16(v >> 16);
+        };
         const unsigned pixels = 32 * 32 * 4;
         const unsigned mask = 32 * 4;
-        u16(0); u16(1); u16(1);                                  // directory: one icon
-        f.push_back(32); f.push_back(32); f.push_back(0); f.push_back(0);
-        u16(1); u16(32); u32(40 + pixels + mask); u32(22);       // its entry
-        u32(40); u32(32); u32(64); u16(1); u16(32);              // BITMAPINFOHEADER
-        for (int i = 0; i < 6; ++i) u32(0);
-        for (unsigned i = 0; i < 32 * 32; ++i) {                 // BGRA, opaque
-            f.push_back(GetBValue(kIconColor)); f.push_back(GetGValue(kIconColor));
-            f.push_back(GetRValue(kIconColor)); f.push_back(0xFF);
+        u16(0);
+        u16(1);
+        u16(1); // directory: one icon
+        f.push_back(32);
+        f.push_back(32);
+        f.push_back(0);
+        f.push_back(0);
+        u16(1);
+        u16(32);
+        u32(40 + pixels + mask);
+        u32(22); // its entry
+        u32(40);
+        u32(32);
+        u32(64);
+        u16(1);
+        u16(32); // BITMAPINFOHEADER
+        for (int i = 0; i < 6; ++i)
+            u32(0);
+        for (unsigned i = 0; i < 32 * 32; ++i) { // BGRA, opaque
+            f.push_back(GetBValue(kIconColor));
+            f.push_back(GetGValue(kIconColor));
+            f.push_back(GetRValue(kIconColor));
+            f.push_back(0xFF);
         }
-        f.insert(f.end(), mask, 0);                              // AND mask: all shown
+        f.insert(f.end(), mask, 0); // AND mask: all shown
         return f;
     }();
     return file;
@@ -119,7 +140,8 @@ inline const quillane::wnd::ResourceModule& Module()
 }
 
 // Makes the test module the application's resource module for one test.
-class DialogTest : public ::testing::Test {
+class DialogTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

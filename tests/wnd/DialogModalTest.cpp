@@ -17,7 +17,8 @@ namespace {
 
 // A static that reports what reaches its message map, then lets the static
 // class do its own work.
-class CSpyStatic : public CStatic {
+class CSpyStatic : public CStatic
+{
 public:
     int m_paints = 0;
     std::vector<CPoint> m_clicks;
@@ -43,9 +44,12 @@ END_MESSAGE_MAP()
 
 // A dialog that binds two members, counts its data exchanges and lets a test
 // act inside OnInitDialog and, once the modal loop runs, as the user.
-class CProbeDlg : public CDialog {
+class CProbeDlg : public CDialog
+{
 public:
-    explicit CProbeDlg(UINT id = IDD_TEST, CWnd* pParent = nullptr) : CDialog(id, pParent) {}
+    explicit CProbeDlg(UINT id = IDD_TEST, CWnd* pParent = nullptr)
+        : CDialog(id, pParent)
+    {}
 
     std::function<void(CProbeDlg&)> m_onInit;
     std::function<void(CProbeDlg&)> m_whenRunning;
@@ -93,7 +97,8 @@ HWND Item(const CWnd& dlg, int id)
     return ::GetDlgItem(dlg.m_hWnd, id);
 }
 
-struct EndCase {
+struct EndCase
+{
     const char* how;
     std::function<void(CProbeDlg&)> act;
     INT_PTR expected;
@@ -365,7 +370,7 @@ TEST_F(DialogTest, TabAndShiftTabGoRoundTheEnabledTabStops)
         d.EndDialog(IDOK);
     };
     dlg.DoModal();
-    const std::vector<int> expected = {IDC_COMBO1, IDC_COMBO2, IDOK, IDCANCEL, IDC_COMBO1,
+    const std::vector<int> expected = {IDC_COMBO1, IDC_COMBO2, IDOK,     IDCANCEL,   IDC_COMBO1,
                                        IDCANCEL,   IDC_COMBO1, IDCANCEL, IDC_COMBO1, IDCANCEL};
     EXPECT_EQ(order, expected);
 }

@@ -47,8 +47,8 @@ RECT ChildRect(HWND hDlg, HWND hCtl)
     if (::EqualRect(&a, &b))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.left << ", " << a.top << ", " << a.right << ", " << a.bottom
-                                         << ") != (" << b.left << ", " << b.top << ", " << b.right << ", "
-                                         << b.bottom << ")";
+                                         << ") != (" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom
+                                         << ")";
 }
 
 } // namespace
@@ -245,8 +245,7 @@ TEST_F(DialogTest, LooksLikeATidyDialog)
     // The frame control's black frame, inside its sunken edge.
     const RECT frame = ChildRect(dlg.m_hWnd, ::GetDlgItem(dlg.m_hWnd, IDC_FRAME));
     const int inset = quillane::wnd::GetFrameInset(::GetDlgItem(dlg.m_hWnd, IDC_FRAME));
-    EXPECT_EQ(wndtest::ImagePixel(image, frame.left + inset, frame.top + inset + 5),
-              ::GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(wndtest::ImagePixel(image, frame.left + inset, frame.top + inset + 5), ::GetSysColor(COLOR_WINDOWFRAME));
     // The icon.
     const RECT icon = ChildRect(dlg.m_hWnd, ::GetDlgItem(dlg.m_hWnd, IDC_ICON));
     EXPECT_EQ(wndtest::ImagePixel(image, icon.left + 16, icon.top + 16), kIconColor);

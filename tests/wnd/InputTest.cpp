@@ -18,7 +18,8 @@ namespace {
 
 // Logs its own PreTranslateMessage calls and consumes the messages it is
 // told to.
-class CWalkWnd : public CLogWnd {
+class CWalkWnd : public CLogWnd
+{
 public:
     UINT consume = 0;
     std::vector<std::pair<HWND, UINT>>* walk = nullptr;
@@ -37,7 +38,8 @@ QWindow* QtWindowOf(CWnd& wnd)
     return quillane::wnd::detail::PeerOf(wnd.m_hWnd)->windowHandle();
 }
 
-class InputTest : public ::testing::Test {
+class InputTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -57,8 +59,11 @@ protected:
         quillane::wnd::PumpEvents();
         EXPECT_TRUE(counts.Unchanged());
     }
-    std::vector<Seen> Mouse() const { return LogOf({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
-                                                    WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MBUTTONUP}); }
+    std::vector<Seen> Mouse() const
+    {
+        return LogOf({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                      WM_MBUTTONDOWN, WM_MBUTTONUP});
+    }
 
     GdiCounts counts;
     CWalkWnd top;
@@ -167,7 +172,8 @@ TEST_F(InputTest, ASecondPressIsADoubleClickOnlyForClassesThatAskForIt)
     ASSERT_TRUE(CreateChild(plain, top, 10, 100, 50, 50, 4, 0, 0, "TestNoDoubleClicks"));
     quillane::wnd::PumpEvents();
 
-    struct Case {
+    struct Case
+    {
         CWnd* wnd;
         UINT second;
     };
@@ -250,7 +256,7 @@ TEST_F(InputTest, AChildFrameGetsNonClientMessages)
     Log().clear();
     RECT rc;
     framed.GetWindowRect(&rc);
-    InjectMouse(WM_MOUSEMOVE, POINT{rc.left, rc.top + 10}); // on the edge
+    InjectMouse(WM_MOUSEMOVE, POINT{rc.left, rc.top + 10});     // on the edge
     InjectMouse(WM_MOUSEMOVE, POINT{rc.left + 2, rc.top + 10}); // first client column
     const auto seen = LogOf({WM_NCMOUSEMOVE, WM_MOUSEMOVE});
     ASSERT_EQ(seen.size(), 2u);
@@ -273,7 +279,7 @@ TEST_F(InputTest, KeysGoToTheFocusWindowAsKeyDownCharAndKeyUp)
     QTest::keyClick(QtWindowOf(top), Qt::Key_Return);
     const auto keys = LogOf({WM_KEYDOWN, WM_CHAR, WM_KEYUP});
     const std::vector<std::pair<UINT, WPARAM>> expected = {
-        {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
+        {WM_KEYDOWN, 'A'},       {WM_CHAR, 'a'},  {WM_KEYUP, 'A'},
         {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, '\r'}, {WM_KEYUP, VK_RETURN},
     };
     ASSERT_EQ(keys.size(), expected.size());
@@ -314,12 +320,12 @@ const char* ComboClass()
         wc.lpfnWndProc = &::DefWindowProc;
         wc.lpszClassName = "TestCombo";
         registered = ::RegisterClass(&wc) != 0;
-        quillane::wnd::detail::SetClassPeerFactory(
-            "TestCombo", [](HWND, const CREATESTRUCT&, QWidget* parent) -> QWidget* {
-                auto* combo = new QComboBox(parent);
-                combo->addItems({"one", "two", "three"});
-                return combo;
-            });
+        quillane::wnd::detail::SetClassPeerFactory("TestCombo",
+                                                   [](HWND, const CREATESTRUCT&, QWidget* parent) -> QWidget* {
+                                                       auto* combo = new QComboBox(parent);
+                                                       combo->addItems({"one", "two", "three"});
+                                                       return combo;
+                                                   });
     }
     return "TestCombo";
 }
@@ -375,12 +381,13 @@ TEST_F(InputTest, QtControlsKeepTheirOwnKeyboardHandling)
 TEST_F(InputTest, QtKeysBecomeVirtualKeysAndCharacters)
 {
     b.SetFocus();
-    struct Case {
+    struct Case
+    {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-        UINT down;     // WM_KEYDOWN or WM_SYSKEYDOWN
+        UINT down; // WM_KEYDOWN or WM_SYSKEYDOWN
         WPARAM vk;
-        int ch;        // the WM_CHAR, -1 for none
+        int ch; // the WM_CHAR, -1 for none
     };
     const Case cases[] = {
         {Qt::Key_Tab, Qt::NoModifier, WM_KEYDOWN, VK_TAB, '\t'},
@@ -435,11 +442,13 @@ TEST_F(InputTest, TheWheelGoesToTheFocusWindow)
 
 TEST(PackedPointTest, CoordinatesAreSigned16BitValues)
 {
-    struct Case {
+    struct Case
+    {
         int x, y;
     };
     for (const Case& c : {Case{0, 0}, Case{-1, -2}, Case{32767, -32768}, Case{-300, 400}}) {
-        const LPARAM lp = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(c.x)), static_cast<WORD>(static_cast<SHORT>(c.y)));
+        const LPARAM lp =
+            MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(c.x)), static_cast<WORD>(static_cast<SHORT>(c.y)));
         EXPECT_EQ(GET_X_LPARAM(lp), c.x);
         EXPECT_EQ(GET_Y_LPARAM(lp), c.y);
         EXPECT_EQ(CPoint(static_cast<DWORD>(lp)), CPoint(c.x, c.y));

@@ -20,7 +20,8 @@ namespace {
 
 constexpr UINT IDM_ABOUT = 0x0010;
 
-struct ShownItem {
+struct ShownItem
+{
     std::string text; // "-" for a separator
     bool enabled;
     bool operator==(const ShownItem&) const = default;
@@ -36,16 +37,20 @@ std::vector<ShownItem> ShownItems(const QMenu* menu)
 {
     std::vector<ShownItem> items;
     for (const QAction* a : menu->actions())
-        items.push_back(a->isSeparator() ? ShownItem{"-", true}
-                                         : ShownItem{a->text().toStdString(), a->isEnabled()});
+        items.push_back(a->isSeparator() ? ShownItem{"-", true} : ShownItem{a->text().toStdString(), a->isEnabled()});
     return items;
 }
 
 // Acts on each pop-up menu that shows while it lives: records what the menu
 // shows and clicks the item with the given text (none: Esc).
-class PopupUser : public QObject {
+class PopupUser : public QObject
+{
 public:
-    explicit PopupUser(std::string choose) : m_choose(std::move(choose)) { qApp->installEventFilter(this); }
+    explicit PopupUser(std::string choose)
+        : m_choose(std::move(choose))
+    {
+        qApp->installEventFilter(this);
+    }
     ~PopupUser() override { qApp->removeEventFilter(this); }
 
     int m_shown = 0;
@@ -88,9 +93,12 @@ private:
 // A dialog that appends an About item to its system menu, logs its system
 // commands (handling the About one itself) and draws an icon while
 // minimised, as the program's main dialog does.
-class CSysDlg : public CDialog {
+class CSysDlg : public CDialog
+{
 public:
-    CSysDlg() : CDialog(IDD_TEST) {}
+    CSysDlg()
+        : CDialog(IDD_TEST)
+    {}
 
     std::vector<std::pair<UINT, LPARAM>> m_sysCommands;
     std::vector<std::pair<WPARAM, LPARAM>> m_initMenus;
@@ -145,7 +153,8 @@ BEGIN_MESSAGE_MAP(CSysDlg, CDialog)
 END_MESSAGE_MAP()
 
 // A plain window that logs the commands it gets.
-class CCommandWnd : public CWnd {
+class CCommandWnd : public CWnd
+{
 public:
     std::vector<WPARAM> m_commands;
 
@@ -158,7 +167,8 @@ protected:
     }
 };
 
-struct MenuItemSeen {
+struct MenuItemSeen
+{
     UINT id;
     std::string text;
     bool greyed;
@@ -186,7 +196,8 @@ std::vector<MenuItemSeen> ItemsOf(HMENU menu)
 
 TEST(SystemMenuTest, HoldsTheStandardCommandsThatApplyToTheWindow)
 {
-    struct Case {
+    struct Case
+    {
         const char* kind;
         DWORD style;
         std::vector<MenuItemSeen> expected;
@@ -201,7 +212,8 @@ TEST(SystemMenuTest, HoldsTheStandardCommandsThatApplyToTheWindow)
     const std::vector<Case> cases = {
         {"dialog frame", WS_POPUP | WS_CAPTION | WS_SYSMENU, {move, separator, close}},
         {"overlapped window", WS_OVERLAPPEDWINDOW, {restore, move, size, minimize, maximize, separator, close}},
-        {"minimise box only", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+        {"minimise box only",
+         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
          {restore, move, minimize, separator, close}},
         {"sizing frame", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, {restore, move, size, separator, close}},
     };
@@ -224,8 +236,8 @@ TEST(SystemMenuTest, HoldsTheStandardCommandsThatApplyToTheWindow)
 TEST(SystemMenuTest, GreysTheCommandsTheWindowsStateRulesOut)
 {
     CWnd wnd;
-    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "states", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 200, 100),
-                             nullptr, 0));
+    ASSERT_TRUE(
+        wnd.CreateEx(0, nullptr, "states", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 200, 100), nullptr, 0));
     const HMENU menu = ::GetSystemMenu(wnd.m_hWnd, FALSE);
     auto greyed = [menu](UINT id) { return (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
 
@@ -249,8 +261,8 @@ TEST(SystemMenuTest, GreysTheCommandsTheWindowsStateRulesOut)
 TEST(SystemMenuTest, KeepsAppendedItemsUntilRevertedAndGoesWithItsWindow)
 {
     CWnd wnd;
-    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "append", WS_POPUP | WS_CAPTION | WS_SYSMENU, CRect(10, 10, 200, 100),
-                             nullptr, 0));
+    ASSERT_TRUE(
+        wnd.CreateEx(0, nullptr, "append", WS_POPUP | WS_CAPTION | WS_SYSMENU, CRect(10, 10, 200, 100), nullptr, 0));
     CMenu* menu = wnd.GetSystemMenu(FALSE);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(wnd.GetSystemMenu(FALSE), menu);

@@ -51,7 +51,8 @@ const char* RecordingClass()
 // ---------------------------------------------------------------------------
 // A small class hierarchy with message maps
 // ---------------------------------------------------------------------------
-class CBaseWnd : public CWnd {
+class CBaseWnd : public CWnd
+{
 protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point)
     {
@@ -75,7 +76,8 @@ BEGIN_MESSAGE_MAP(CBaseWnd, CWnd)
     ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-class CDerivedWnd : public CBaseWnd {
+class CDerivedWnd : public CBaseWnd
+{
 protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point)
     {
@@ -109,7 +111,8 @@ BEGIN_MESSAGE_MAP(CDerivedWnd, CBaseWnd)
     ON_NOTIFY(0u - 520u, 204, OnNeedText)
 END_MESSAGE_MAP()
 
-class MessageTest : public ::testing::Test {
+class MessageTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -180,20 +183,21 @@ TEST_F(MessageTest, CommandsAndNotificationsFindTheirEntriesByIdAndCode)
     CWnd control;
     ASSERT_TRUE(CreateChild(control, w, 0, 0, 5, 5, 202));
     const LPARAM ctl = reinterpret_cast<LPARAM>(control.m_hWnd);
-    struct Case {
+    struct Case
+    {
         WPARAM wParam;
         LPARAM lParam;
         const char* expected; // nullptr: no handler; the class procedure gets it
     };
     const Case cases[] = {
-        {MAKEWPARAM(201, 0), 0, "go"},           // menu command
-        {MAKEWPARAM(201, 1), 0, "go"},           // accelerator
-        {MAKEWPARAM(305, 0), 0, "range 305"},    // a command range
+        {MAKEWPARAM(201, 0), 0, "go"},        // menu command
+        {MAKEWPARAM(201, 1), 0, "go"},        // accelerator
+        {MAKEWPARAM(305, 0), 0, "range 305"}, // a command range
         {MAKEWPARAM(202, BN_CLICKED), ctl, "clicked"},
         {MAKEWPARAM(203, CBN_SELCHANGE), ctl, "selchange"},
         {MAKEWPARAM(203, CBN_DROPDOWN), ctl, nullptr}, // another code of the same control
-        {MAKEWPARAM(202, 1), ctl, nullptr},      // a code 1 from a control is not a command
-        {MAKEWPARAM(310, 0), 0, nullptr},        // outside the range
+        {MAKEWPARAM(202, 1), ctl, nullptr},            // a code 1 from a control is not a command
+        {MAKEWPARAM(310, 0), 0, nullptr},              // outside the range
     };
     for (const Case& c : cases) {
         Calls().clear();
@@ -220,8 +224,8 @@ TEST_F(MessageTest, CommandsAndNotificationsFindTheirEntriesByIdAndCode)
 
 TEST_F(MessageTest, SubclassingAStaticGivesItsMessagesToTheObjectAndTheRestToTheStatic)
 {
-    HWND hStatic = ::CreateWindowEx(0, "static", "before", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 40, 20,
-                                    top.m_hWnd, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
+    HWND hStatic = ::CreateWindowEx(0, "static", "before", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 40, 20, top.m_hWnd,
+                                    reinterpret_cast<HMENU>(1003), nullptr, nullptr);
     ASSERT_TRUE(hStatic);
     EXPECT_EQ(CWnd::FromHandlePermanent(hStatic), nullptr);
 
@@ -259,8 +263,7 @@ TEST_F(MessageTest, FromHandleGivesPermanentTemporaryOrNoObject)
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
     EXPECT_EQ(CWnd::FromHandle(top.m_hWnd), &top);
 
-    HWND raw = ::CreateWindowEx(0, RecordingClass(), "", WS_CHILD, 0, 0, 5, 5, top.m_hWnd, nullptr, nullptr,
-                                nullptr);
+    HWND raw = ::CreateWindowEx(0, RecordingClass(), "", WS_CHILD, 0, 0, 5, 5, top.m_hWnd, nullptr, nullptr, nullptr);
     CWnd* temp = CWnd::FromHandle(raw);
     ASSERT_NE(temp, nullptr);
     EXPECT_EQ(temp->m_hWnd, raw);
@@ -283,13 +286,13 @@ TEST_F(MessageTest, FromHandleGivesPermanentTemporaryOrNoObject)
 
 TEST_F(MessageTest, AStaleHandleFailsEveryCallHarmlessly)
 {
-    HWND h = ::CreateWindowEx(0, RecordingClass(), "x", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top.m_hWnd, nullptr,
-                              nullptr, nullptr);
+    HWND h = ::CreateWindowEx(0, RecordingClass(), "x", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top.m_hWnd, nullptr, nullptr,
+                              nullptr);
     ASSERT_TRUE(::IsWindow(h));
     ASSERT_TRUE(::DestroyWindow(h));
     // A new window may reuse the place in the table, never the handle.
-    HWND again = ::CreateWindowEx(0, RecordingClass(), "y", WS_CHILD, 0, 0, 5, 5, top.m_hWnd, nullptr, nullptr,
-                                  nullptr);
+    HWND again =
+        ::CreateWindowEx(0, RecordingClass(), "y", WS_CHILD, 0, 0, 5, 5, top.m_hWnd, nullptr, nullptr, nullptr);
     EXPECT_NE(again, h);
 
     const HWND forged = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234567));
@@ -324,7 +327,8 @@ TEST_F(MessageTest, AStaleHandleFailsEveryCallHarmlessly)
 
 namespace {
 
-class CCreateWnd : public CWnd {
+class CCreateWnd : public CWnd
+{
 public:
     int created = 0;
     int answer = 0;
@@ -389,7 +393,8 @@ TEST_F(MessageTest, CreateFailsWithoutAWindowWhenWmCreateSaysSo)
 TEST_F(MessageTest, ATopLevelWindowHasItsRectangleOnTheScreenAsClientArea)
 {
     CWnd w;
-    ASSERT_TRUE(w.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 120, 300, 270), nullptr, 0));
+    ASSERT_TRUE(
+        w.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 120, 300, 270), nullptr, 0));
     quillane::wnd::PumpEvents();
     CRect window;
     CRect client;
@@ -405,7 +410,8 @@ TEST_F(MessageTest, ATopLevelWindowHasItsRectangleOnTheScreenAsClientArea)
 
 namespace {
 
-class CLifeWnd : public CLogWnd {
+class CLifeWnd : public CLogWnd
+{
 public:
     bool childrenAliveAtDestroy = true;
     int postNcDestroy = 0;
@@ -445,8 +451,8 @@ TEST_F(MessageTest, DestroyWindowSendsDestroyThenDestroysChildrenThenNcDestroy)
     ASSERT_TRUE(parent.DestroyWindow());
     const auto seen = LogOf({WM_DESTROY, WM_NCDESTROY});
     const std::vector<std::pair<HWND, UINT>> expected = {
-        {o, WM_DESTROY},  {o, WM_NCDESTROY},  {p, WM_DESTROY},  {c1, WM_DESTROY}, {c1, WM_NCDESTROY},
-        {c2, WM_DESTROY}, {c2, WM_NCDESTROY}, {p, WM_NCDESTROY},
+        {o, WM_DESTROY},    {o, WM_NCDESTROY}, {p, WM_DESTROY},    {c1, WM_DESTROY},
+        {c1, WM_NCDESTROY}, {c2, WM_DESTROY},  {c2, WM_NCDESTROY}, {p, WM_NCDESTROY},
     };
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -542,13 +548,16 @@ TEST_F(MessageTest, RelationsStylesAndWindowData)
 
     EXPECT_FALSE(b.EnableWindow(FALSE)); // was enabled
     EXPECT_FALSE(b.IsWindowEnabled());
-    EXPECT_TRUE(b.EnableWindow(TRUE));   // was disabled
+    EXPECT_TRUE(b.EnableWindow(TRUE)); // was disabled
 }
 
 TEST_F(MessageTest, WindowTextIsCopiedWithoutSplittingCharacters)
 {
     CWnd w;
-    ASSERT_TRUE(w.CreateEx(0, nullptr, "Gr\xC3\xBC\xC3\x9F" "e", WS_CHILD, CRect(0, 0, 5, 5), &top, 1));
+    ASSERT_TRUE(w.CreateEx(0, nullptr,
+                           "Gr\xC3\xBC\xC3\x9F"
+                           "e",
+                           WS_CHILD, CRect(0, 0, 5, 5), &top, 1));
     EXPECT_EQ(w.GetWindowTextLength(), 7);
     char buf[5];
     // "Gr" + two bytes of "ü" fit in 4 bytes; "ß" would be cut.
@@ -563,7 +572,8 @@ namespace {
 
 // Lists every window-message entry without handlers of its own: each entry
 // reaches the framework's base handler, which hands the message on.
-class CEveryEntryWnd : public CWnd {
+class CEveryEntryWnd : public CWnd
+{
     DECLARE_MESSAGE_MAP()
 };
 
@@ -607,10 +617,11 @@ TEST_F(MessageTest, EveryEntryHandsItsMessageOnUnchanged)
     CEveryEntryWnd w;
     ASSERT_TRUE(CreateChild(w, top, 0, 0, 50, 50, 1, 0, 0, RecordingClass()));
     const UINT messages[] = {
-        WM_PAINT, WM_ERASEBKGND, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ENABLE, WM_ACTIVATE, WM_SETFOCUS,
-        WM_KILLFOCUS, WM_SYSCOLORCHANGE, WM_SYSCOMMAND, WM_QUERYDRAGICON, WM_TIMER, WM_NCHITTEST, WM_GETDLGCODE,
-        WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK,
-        WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP,
+        WM_PAINT,         WM_ERASEBKGND,  WM_SIZE,          WM_MOVE,           WM_SHOWWINDOW,  WM_ENABLE,
+        WM_ACTIVATE,      WM_SETFOCUS,    WM_KILLFOCUS,     WM_SYSCOLORCHANGE, WM_SYSCOMMAND,  WM_QUERYDRAGICON,
+        WM_TIMER,         WM_NCHITTEST,   WM_GETDLGCODE,    WM_MOUSEMOVE,      WM_LBUTTONDOWN, WM_LBUTTONUP,
+        WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN,    WM_MBUTTONUP,   WM_MBUTTONDBLCLK,
+        WM_KEYDOWN,       WM_KEYUP,       WM_CHAR,          WM_SYSKEYDOWN,     WM_SYSKEYUP,
     };
     for (UINT m : messages) {
         ClassSeen().clear();

@@ -17,7 +17,8 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 // Paints a red client area with a blue 2x2 square at (1, 1); counts paints
 // and erases, and answers WM_ERASEBKGND as told.
-class CPainterWnd : public CWnd {
+class CPainterWnd : public CWnd
+{
 public:
     int paints = 0;
     int erases = 0;
@@ -54,7 +55,8 @@ BEGIN_MESSAGE_MAP(CPainterWnd, CWnd)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-class PaintTest : public ::testing::Test {
+class PaintTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -76,12 +78,7 @@ protected:
     CPainterWnd child;
 };
 
-const Picture kPainted{{{'r', kRed}, {'b', kBlue}},
-                       {"rrrrrr",
-                        "rbbrrr",
-                        "rbbrrr",
-                        "rrrrrr",
-                        "rrrrrr"}};
+const Picture kPainted{{{'r', kRed}, {'b', kBlue}}, {"rrrrrr", "rbbrrr", "rbbrrr", "rrrrrr", "rrrrrr"}};
 
 } // namespace
 
@@ -173,7 +170,8 @@ TEST_F(PaintTest, ThePeerShowsTheSurfaceAfterTheEventLoopRuns)
 
 TEST_F(PaintTest, EraseFollowsTheRequestAndItsAnswer)
 {
-    struct Case {
+    struct Case
+    {
         BOOL erase;
         BOOL answer;
         int erases;
@@ -201,12 +199,7 @@ TEST_F(PaintTest, DefaultEraseFillsTheClassBackground)
     child.Invalidate(TRUE);
     child.UpdateWindow();
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    const Picture expected{{{'f', face}, {'b', kBlue}},
-                           {"ffffff",
-                            "fbbfff",
-                            "fbbfff",
-                            "ffffff",
-                            "ffffff"}};
+    const Picture expected{{{'f', face}, {'b', kBlue}}, {"ffffff", "fbbfff", "fbbfff", "ffffff", "ffffff"}};
     EXPECT_TRUE(SurfaceMatches(child.m_hWnd, expected));
 }
 
@@ -225,12 +218,7 @@ TEST_F(PaintTest, ThePaintContextIsClippedToTheInvalidPart)
     child.InvalidateRect(&right, FALSE);
     child.UpdateWindow();
     EXPECT_EQ(CRect(child.lastPaintRect), right);
-    const Picture expected{{{'g', kGreen}, {'r', kRed}},
-                           {"ggggrr",
-                            "ggggrr",
-                            "ggggrr",
-                            "ggggrr",
-                            "ggggrr"}};
+    const Picture expected{{{'g', kGreen}, {'r', kRed}}, {"ggggrr", "ggggrr", "ggggrr", "ggggrr", "ggggrr"}};
     EXPECT_TRUE(SurfaceMatches(child.m_hWnd, expected));
 }
 
@@ -254,7 +242,8 @@ TEST_F(PaintTest, TheSurfaceFollowsTheClientSize)
 // ---------------------------------------------------------------------------
 namespace {
 
-struct FrameCase {
+struct FrameCase
+{
     const char* name;
     DWORD style;
     DWORD exStyle;
@@ -271,7 +260,8 @@ const FrameCase kFrames[] = {
     {"dialog frame and border", WS_CAPTION, 0, 3},
 };
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public ::testing::Test
+{
 protected:
     void SetUp() override { ASSERT_TRUE(CreateTopLevel(top, 40, 40, 200, 150)); }
     void TearDown() override
@@ -324,26 +314,16 @@ TEST_F(FrameTest, ModalFrameAndClientEdgeArePaintedInSystemColours)
     CWnd child;
     ASSERT_TRUE(CreateChild(child, top, 10, 10, 12, 12, 7, 0, WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE));
     quillane::wnd::PumpEvents();
-    const Picture expected{
-        {{'L', ::GetSysColor(COLOR_3DLIGHT)},
-         {'D', ::GetSysColor(COLOR_3DDKSHADOW)},
-         {'H', ::GetSysColor(COLOR_BTNHIGHLIGHT)},
-         {'S', ::GetSysColor(COLOR_BTNSHADOW)},
-         {'F', ::GetSysColor(COLOR_BTNFACE)}},
-        // raised dialog frame (L/D, H/S, F), then the sunken edge (S/H, D/L);
-        // the client area inside is the class background (F)
-        {"LLLLLLLLLLLD",
-         "LHHHHHHHHHSD",
-         "LHFFFFFFFFSD",
-         "LHFSSSSSHFSD",
-         "LHFSDDDLHFSD",
-         "LHFSDFFLHFSD",
-         "LHFSDFFLHFSD",
-         "LHFSLLLLHFSD",
-         "LHFHHHHHHFSD",
-         "LHFFFFFFFFSD",
-         "LSSSSSSSSSSD",
-         "DDDDDDDDDDDD"}};
+    const Picture expected{{{'L', ::GetSysColor(COLOR_3DLIGHT)},
+                            {'D', ::GetSysColor(COLOR_3DDKSHADOW)},
+                            {'H', ::GetSysColor(COLOR_BTNHIGHLIGHT)},
+                            {'S', ::GetSysColor(COLOR_BTNSHADOW)},
+                            {'F', ::GetSysColor(COLOR_BTNFACE)}},
+                           // raised dialog frame (L/D, H/S, F), then the sunken edge (S/H, D/L);
+                           // the client area inside is the class background (F)
+                           {"LLLLLLLLLLLD", "LHHHHHHHHHSD", "LHFFFFFFFFSD", "LHFSSSSSHFSD", "LHFSDDDLHFSD",
+                            "LHFSDFFLHFSD", "LHFSDFFLHFSD", "LHFSLLLLHFSD", "LHFHHHHHHFSD", "LHFFFFFFFFSD",
+                            "LSSSSSSSSSSD", "DDDDDDDDDDDD"}};
     const QImage shown = quillane::wnd::detail::PeerOf(child.m_hWnd)->grab().toImage();
     EXPECT_TRUE(MatchesPicture(expected, 0, 0, [&](int x, int y) { return ImagePixel(shown, x, y); }));
 }
@@ -362,9 +342,9 @@ std::string SolidIcon(COLORREF color)
             b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
     const std::uint32_t imageSize = 40 + 32 * 32 * 4 + 32 * 4;
-    put(0, 2), put(1, 2), put(1, 2);                               // ICONDIR
+    put(0, 2), put(1, 2), put(1, 2); // ICONDIR
     put(32, 1), put(32, 1), put(0, 1), put(0, 1), put(1, 2), put(32, 2), put(imageSize, 4), put(22, 4);
-    put(40, 4), put(32, 4), put(64, 4), put(1, 2), put(32, 2);    // BITMAPINFOHEADER
+    put(40, 4), put(32, 4), put(64, 4), put(1, 2), put(32, 2); // BITMAPINFOHEADER
     put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
     for (int i = 0; i < 32 * 32; ++i)
         put(0xFF000000u | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color), 4);
@@ -373,7 +353,8 @@ std::string SolidIcon(COLORREF color)
     return b;
 }
 
-class StaticTest : public ::testing::Test {
+class StaticTest : public ::testing::Test
+{
 protected:
     void SetUp() override { ASSERT_TRUE(CreateTopLevel(top, 40, 40, 200, 150)); }
     void TearDown() override
@@ -388,7 +369,8 @@ protected:
 
 // A static bound to an object that paints its own picture and then lets the
 // static do its part, as a control made from a dialog's static does.
-class CPictureStatic : public CStatic {
+class CPictureStatic : public CStatic
+{
 protected:
     afx_msg void OnPaint()
     {
@@ -415,11 +397,7 @@ TEST_F(StaticTest, ABlackFrameIsOnePixelOfTheWindowFrameColourAroundTheFace)
     ASSERT_TRUE(frame.Create("", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, CRect(5, 5, 11, 10), &top, 1));
     frame.UpdateWindow();
     const Picture expected{{{'k', ::GetSysColor(COLOR_WINDOWFRAME)}, {'f', ::GetSysColor(COLOR_BTNFACE)}},
-                           {"kkkkkk",
-                            "kffffk",
-                            "kffffk",
-                            "kffffk",
-                            "kkkkkk"}};
+                           {"kkkkkk", "kffffk", "kffffk", "kffffk", "kkkkkk"}};
     EXPECT_TRUE(SurfaceMatches(frame.m_hWnd, expected));
 }
 
@@ -437,7 +415,7 @@ TEST_F(StaticTest, TextIsDrawnInTheTextColourOnTheFace)
                 ++ink;
                 right = std::max(right, x);
             }
-    EXPECT_GT(ink, 10);  // the letters
+    EXPECT_GT(ink, 10);   // the letters
     EXPECT_LT(right, 40); // left-aligned, two letters wide
     EXPECT_EQ(BitmapPixel(surface, 59, 24), ::GetSysColor(COLOR_BTNFACE));
     // New text is painted again.
@@ -478,8 +456,8 @@ TEST_F(StaticTest, AnIconStaticTakesTheIconsSizeAndDrawsIt)
     ASSERT_TRUE(hinst);
     {
         // From its text, as a dialog template names the icon.
-        HWND h = ::CreateWindowEx(0, "STATIC", "#7", WS_CHILD | WS_VISIBLE | SS_ICON, 5, 5, 10, 10, top.m_hWnd,
-                                  nullptr, hinst, nullptr);
+        HWND h = ::CreateWindowEx(0, "STATIC", "#7", WS_CHILD | WS_VISIBLE | SS_ICON, 5, 5, 10, 10, top.m_hWnd, nullptr,
+                                  hinst, nullptr);
         ASSERT_TRUE(h);
         CRect rc;
         ::GetClientRect(h, &rc);
@@ -508,7 +486,8 @@ TEST_F(StaticTest, AnIconStaticTakesTheIconsSizeAndDrawsIt)
 // ---------------------------------------------------------------------------
 namespace {
 
-class CSizeWnd : public CLogWnd {
+class CSizeWnd : public CLogWnd
+{
 public:
     std::vector<std::pair<UINT, CSize>> sizes;
     bool refuseClose = false;
@@ -538,7 +517,8 @@ TEST(TopLevelTest, ResizingThePeerResizesTheWindowAndItsSurface)
 {
     GdiCounts counts;
     CSizeWnd w;
-    ASSERT_TRUE(w.CreateEx(0, nullptr, "sizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 250, 150), nullptr, 0));
+    ASSERT_TRUE(
+        w.CreateEx(0, nullptr, "sizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 250, 150), nullptr, 0));
     quillane::wnd::PumpEvents();
     w.sizes.clear();
     QWidget* peer = quillane::wnd::detail::PeerOf(w.m_hWnd);

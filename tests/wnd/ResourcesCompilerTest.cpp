@@ -192,8 +192,7 @@ TEST_F(RcCompilerTest, StyleExpressions)
     };
     for (const StyleCase& c : cases) {
         SCOPED_TRACE(c.style);
-        const ControlItem& item =
-            OneControl(std::string("LTEXT \"t\", -1, 0, 0, 10, 10, ") + c.style);
+        const ControlItem& item = OneControl(std::string("LTEXT \"t\", -1, 0, 0, 10, 10, ") + c.style);
         EXPECT_EQ(item.style, c.expected);
     }
 }
@@ -231,11 +230,10 @@ TEST_F(RcCompilerTest, ControlStatementsImplyTheirClassAndStyles)
         {"COMBOBOX 5, 1, 2, 3, 4, CBS_DROPDOWNLIST | WS_VSCROLL, WS_EX_CLIENTEDGE", "COMBOBOX",
          CHILD | WS_TABSTOP_ | WS_VSCROLL_ | 0x3, WS_EX_CLIENTEDGE_},
         {"CONTROL \"t\", 5, \"Button\", BS_AUTOCHECKBOX, 1, 2, 3, 4", "BUTTON", CHILD | 0x3, 0},
-        {"CONTROL \"t\", 5, edit, ES_NUMBER, 1, 2, 3, 4, WS_EX_CLIENTEDGE, 77", "EDIT",
-         CHILD | 0x2000, WS_EX_CLIENTEDGE_},
-        {"CONTROL \"t\", 5, \"MyClass32\", 0, 1, 2, 3, 4", "MyClass32", CHILD, 0},
-        {"LTEXT \"t\", 5, 1, 2, 3, 4, 0, WS_EX_CLIENTEDGE, 12", "STATIC", CHILD | WS_GROUP_,
+        {"CONTROL \"t\", 5, edit, ES_NUMBER, 1, 2, 3, 4, WS_EX_CLIENTEDGE, 77", "EDIT", CHILD | 0x2000,
          WS_EX_CLIENTEDGE_},
+        {"CONTROL \"t\", 5, \"MyClass32\", 0, 1, 2, 3, 4", "MyClass32", CHILD, 0},
+        {"LTEXT \"t\", 5, 1, 2, 3, 4, 0, WS_EX_CLIENTEDGE, 12", "STATIC", CHILD | WS_GROUP_, WS_EX_CLIENTEDGE_},
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -360,15 +358,13 @@ TEST_F(RcCompilerTest, ErrorsNameTheFileAndLine)
     Write("bad.bmp", "not a bitmap");
     Write("loop.h", "#include \"loop.h\"\n");
     const ErrorCase cases[] = {
-        {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", IDC_NOPE, 0, 0, 1, 1\nEND\n", 3,
-         "'IDC_NOPE' is not defined"},
+        {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", IDC_NOPE, 0, 0, 1, 1\nEND\n", 3, "'IDC_NOPE' is not defined"},
         {"1 DIALOG 0, 0, 10 10\nBEGIN\nEND\n", 1, "expected ','"},
         {"STRINGTABLE\nBEGIN\n  1 \"open\nEND\n", 3, "unterminated string"},
         {"\n1 MENU\nBEGIN\nEND\n", 2, "unsupported resource type 'MENU'"},
         {"IDD_UNKNOWN DIALOG 0, 0, 1, 1\nBEGIN\nEND\n", 1, "'IDD_UNKNOWN' is not a defined number"},
         {"STRINGTABLE\nBEGIN\n  1 \"a\"\n  1 \"b\"\nEND\n", 4, "duplicate string 1"},
-        {"1 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n\n1 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n", 5,
-         "duplicate dialog 1"},
+        {"1 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n\n1 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n", 5, "duplicate dialog 1"},
         {"1 DIALOG 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\", 1, 0, 0, 1, 1\n", 1, "has no END"},
         {"#if 1\n1 BITMAP \"x.bmp\"\n", 1, "#if without #endif"},
         {"\n#include \"missing.h\"\n", 2, "cannot open include file 'missing.h'"},
@@ -384,10 +380,8 @@ TEST_F(RcCompilerTest, ErrorsNameTheFileAndLine)
         {"1 DIALOG 0, 0, 1, 1\nBEGIN\n  CONTROL \"\", 1, WIDGET, 0, 0, 0, 1, 1\nEND\n", 3,
          "unknown window class 'WIDGET'"},
         {"1 DIALOG 0, 0, 1, 1\nMENU 5\nBEGIN\nEND\n", 2, "'MENU' in a dialog is not supported"},
-        {"1 DIALOG 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\", 1, 0, 0, 1, 1, 0, 0, 7\nEND\n", 3,
-         "too many values"},
-        {"1 DIALOG 0, 0, 1, 1\nBEGIN\n  WIDGET 1, 0, 0, 1, 1\nEND\n", 3,
-         "expected a control statement or END"},
+        {"1 DIALOG 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\", 1, 0, 0, 1, 1, 0, 0, 7\nEND\n", 3, "too many values"},
+        {"1 DIALOG 0, 0, 1, 1\nBEGIN\n  WIDGET 1, 0, 0, 1, 1\nEND\n", 3, "expected a control statement or END"},
         {"\n\n1 BITMAP \"none.bmp\"\n", 3, "cannot open bitmap file 'none.bmp'"},
         {"1 BITMAP \"bad.bmp\"\n", 1, "'bad.bmp' is not a BMP file"},
         {"1 ICON \"bad.bmp\"\n", 1, "'bad.bmp' is not an icon file"},
@@ -418,8 +412,7 @@ TEST_F(RcCompilerTest, MissingScriptIsAnError)
         CompileScript((m_dir / "absent.rc").string());
         FAIL() << "no error";
     } catch (const CompileError& e) {
-        EXPECT_NE(std::string(e.what()).find("absent.rc: cannot open"), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("absent.rc: cannot open"), std::string::npos) << e.what();
     }
 }
 
@@ -442,15 +435,13 @@ TEST_F(RcCompilerTest, GeneratedSourceAndDependencyFile)
     EXPECT_NE(text.find("\"BM\\000\\042\\134\\0777\\012\""), std::string::npos) << text;
     EXPECT_NE(text.find("{1, kBitmap1, 8}"), std::string::npos) << text;
     EXPECT_NE(text.find("{5, \"quote \\042 */ end\"}"), std::string::npos) << text;
-    EXPECT_NE(text.find("{\"STATIC\", \"\", 128, -1, 1, 2, 0, 0, 0x50000003u, 0x00000000u}"),
-              std::string::npos)
+    EXPECT_NE(text.find("{\"STATIC\", \"\", 128, -1, 1, 2, 0, 0, 0x50000003u, 0x00000000u}"), std::string::npos)
         << text;
     EXPECT_NE(text.find(".icons = nullptr,"), std::string::npos);
 
     std::ostringstream bySymbol;
     quillane::rc::WriteSource(s, "Mod", bySymbol, "kMyModule");
-    EXPECT_NE(bySymbol.str().find("extern const quillane::wnd::ResourceModule kMyModule;"),
-              std::string::npos);
+    EXPECT_NE(bySymbol.str().find("extern const quillane::wnd::ResourceModule kMyModule;"), std::string::npos);
     EXPECT_EQ(bySymbol.str().find("kRegistration"), std::string::npos);
 
     std::ostringstream deps;
@@ -475,8 +466,8 @@ TEST_F(RcCompilerTest, CommandLineFailsWithoutLeavingOutput)
     EXPECT_NE(message.find(rc + ":2: "), std::string::npos) << message;
 
     const std::string good = Write("good.rc", "STRINGTABLE BEGIN 1 \"x\" END\n");
-    const std::string okCommand = std::string("\"") + QUILLANE_RC_PATH + "\" \"" + good + "\" \"" +
-                                  out + "\" --depfile \"" + out + ".d\"";
+    const std::string okCommand =
+        std::string("\"") + QUILLANE_RC_PATH + "\" \"" + good + "\" \"" + out + "\" --depfile \"" + out + ".d\"";
     EXPECT_EQ(std::system(okCommand.c_str()), 0);
     EXPECT_TRUE(fs::exists(out));
     EXPECT_TRUE(fs::exists(out + ".d"));
@@ -521,8 +512,8 @@ TEST_F(RcCompilerTest, DemoScriptHoldsTheDemosResources)
     const fs::path res = fs::path(QUILLANE_SOURCE_DIR) / "res";
     fs::copy_file(res / "QuillaneDemo.rc", m_dir / "QuillaneDemo.rc");
     fs::copy_file(res / "resource.h", m_dir / "resource.h");
-    const char* pictures[] = {"valley_of_fire", "hurricane_aftermath", "tobbin", "cowboy_hat",
-                              "chainsaw", "chameleon_tobbin", "sunglasses"};
+    const char* pictures[] = {"valley_of_fire", "hurricane_aftermath", "tobbin",    "cowboy_hat",
+                              "chainsaw",       "chameleon_tobbin",    "sunglasses"};
     for (const char* p : pictures)
         Write(std::string(p) + ".bmp", Bmp(2, 2));
     Write("QuillaneDemo.ico", IcoHeaderOnly());
@@ -541,18 +532,17 @@ TEST_F(RcCompilerTest, DemoScriptHoldsTheDemosResources)
     ASSERT_EQ(about.items.size(), 4u);
     const std::string secondLine = about.items[2].text;
     ExpectItems(about, {
-        {"STATIC", "", 128, -1, 11, 17, 20, 20, CHILD | 0x3, 0},
-        {"STATIC", "QuillaneDemo Version 1.1", 0, -1, 40, 10, 119, 8, CHILD | 0x80 | WS_GROUP_, 0},
-        {"STATIC", secondLine.c_str(), 0, -1, 40, 25, 119, 8, CHILD | WS_GROUP_, 0},
-        {"BUTTON", "OK", 0, 1, 178, 7, 50, 14, CHILD | 0x1 | WS_TABSTOP_ | WS_GROUP_, 0},
-    });
+                           {"STATIC", "", 128, -1, 11, 17, 20, 20, CHILD | 0x3, 0},
+                           {"STATIC", "QuillaneDemo Version 1.1", 0, -1, 40, 10, 119, 8, CHILD | 0x80 | WS_GROUP_, 0},
+                           {"STATIC", secondLine.c_str(), 0, -1, 40, 25, 119, 8, CHILD | WS_GROUP_, 0},
+                           {"BUTTON", "OK", 0, 1, 178, 7, 50, 14, CHILD | 0x1 | WS_TABSTOP_ | WS_GROUP_, 0},
+                       });
     EXPECT_FALSE(secondLine.empty());
 
     const Dialog& main = s.dialogs[1];
     EXPECT_EQ(main.id, 102);
     EXPECT_EQ(main.caption, "Quillane Demo");
-    EXPECT_EQ(main.style,
-              WS_POPUP_ | WS_VISIBLE_ | WS_CAPTION_ | WS_SYSMENU_ | DS_MODALFRAME_ | DS_SETFONT_);
+    EXPECT_EQ(main.style, WS_POPUP_ | WS_VISIBLE_ | WS_CAPTION_ | WS_SYSMENU_ | DS_MODALFRAME_ | DS_SETFONT_);
     EXPECT_EQ(main.exStyle, WS_EX_APPWINDOW_ | WS_EX_DLGMODALFRAME_);
     EXPECT_EQ(std::vector<int>({main.x, main.y, main.cx, main.cy}), std::vector<int>({0, 0, 280, 311}));
     EXPECT_EQ(main.pointSize, 8);
@@ -563,27 +553,26 @@ TEST_F(RcCompilerTest, DemoScriptHoldsTheDemosResources)
     const std::uint32_t group = CHILD | 0x7;
     const std::uint32_t combo = CHILD | 0x3 | WS_VSCROLL_ | WS_TABSTOP_;
     ExpectItems(main, {
-        {"BUTTON", "Layer 1 (Background):", 0, -1, 7, 7, 130, 34, group, 0},
-        {"COMBOBOX", "", 0, 1000, 16, 21, 113, 90, combo, 0},
-        {"BUTTON", "Layer 2 (Transparent):", 0, -1, 143, 7, 130, 34, group, 0},
-        {"COMBOBOX", "", 0, 1001, 152, 21, 113, 88, combo, 0},
-        {"BUTTON", "Layer 3 (Transparent):", 0, -1, 7, 46, 130, 34, group, 0},
-        {"COMBOBOX", "", 0, 1002, 16, 60, 113, 96, combo, 0},
-        {"BUTTON", "Layer 4 (Transparent):", 0, -1, 143, 46, 130, 34, group, 0},
-        {"COMBOBOX", "", 0, 1005, 152, 60, 113, 97, combo, 0},
-        {"STATIC", "", 0, 1003, 7, 89, 266, 190, CHILD | 0x7 | 0x100,
-         WS_EX_DLGMODALFRAME_ | WS_EX_CLIENTEDGE_},
-        {"BUTTON", "OK", 0, 1, 115, 290, 50, 14, CHILD | 0x1 | WS_TABSTOP_, 0},
-    });
+                          {"BUTTON", "Layer 1 (Background):", 0, -1, 7, 7, 130, 34, group, 0},
+                          {"COMBOBOX", "", 0, 1000, 16, 21, 113, 90, combo, 0},
+                          {"BUTTON", "Layer 2 (Transparent):", 0, -1, 143, 7, 130, 34, group, 0},
+                          {"COMBOBOX", "", 0, 1001, 152, 21, 113, 88, combo, 0},
+                          {"BUTTON", "Layer 3 (Transparent):", 0, -1, 7, 46, 130, 34, group, 0},
+                          {"COMBOBOX", "", 0, 1002, 16, 60, 113, 96, combo, 0},
+                          {"BUTTON", "Layer 4 (Transparent):", 0, -1, 143, 46, 130, 34, group, 0},
+                          {"COMBOBOX", "", 0, 1005, 152, 60, 113, 97, combo, 0},
+                          {"STATIC", "", 0, 1003, 7, 89, 266, 190, CHILD | 0x7 | 0x100,
+                           WS_EX_DLGMODALFRAME_ | WS_EX_CLIENTEDGE_},
+                          {"BUTTON", "OK", 0, 1, 115, 290, 50, 14, CHILD | 0x1 | WS_TABSTOP_, 0},
+                      });
 
     ASSERT_EQ(s.strings.size(), 1u);
     EXPECT_EQ(s.strings[0].id, 101);
     EXPECT_EQ(s.strings[0].text, "&About QuillaneDemo...");
 
     ASSERT_EQ(s.bitmaps.size(), 7u);
-    const char* bitmapFiles[] = {"valley_of_fire.bmp", "hurricane_aftermath.bmp", "tobbin.bmp",
-                                 "cowboy_hat.bmp", "chainsaw.bmp", "chameleon_tobbin.bmp",
-                                 "sunglasses.bmp"};
+    const char* bitmapFiles[] = {"valley_of_fire.bmp", "hurricane_aftermath.bmp", "tobbin.bmp",    "cowboy_hat.bmp",
+                                 "chainsaw.bmp",       "chameleon_tobbin.bmp",    "sunglasses.bmp"};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(s.bitmaps[i].id, 129 + i);
         EXPECT_EQ(fs::path(s.bitmaps[i].path).filename().string(), bitmapFiles[i]);

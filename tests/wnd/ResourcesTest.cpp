@@ -114,8 +114,7 @@ std::string MakeIcoImage(const IcoImage& im)
                 xorBits[xr + x / 8] = static_cast<char>(xorBits[xr + x / 8] | ((v & 1) << (7 - x % 8)));
                 break;
             case 4:
-                xorBits[xr + x / 2] =
-                    static_cast<char>(xorBits[xr + x / 2] | ((v & 0xF) << (x % 2 ? 0 : 4)));
+                xorBits[xr + x / 2] = static_cast<char>(xorBits[xr + x / 2] | ((v & 0xF) << (x % 2 ? 0 : 4)));
                 break;
             case 8:
                 xorBits[xr + x] = static_cast<char>(v);
@@ -165,12 +164,15 @@ bool PatternTransparent(int x, int y)
 
 IcoImage TrueColorImage(int size, int bpp = 24)
 {
-    return {size, size, bpp,
+    return {size,
+            size,
+            bpp,
             [](int x, int y) {
                 // The inverting pixel keeps a colour under its mask bit.
                 return x + y < 4 ? 0u : PatternColor(x, y);
             },
-            PatternTransparent, {}};
+            PatternTransparent,
+            {}};
 }
 
 // What an icon's pixel turns a destination pixel into: AND with the mask, then XOR.
@@ -237,9 +239,15 @@ protected:
         }
         data->strings = c.strings;
         data->dialogs = c.dialogs;
-        data->module = {"test", data->dialogs.data(), data->dialogs.size(), data->strings.data(),
-                        data->strings.size(), data->bitmaps.data(), data->bitmaps.size(),
-                        data->icons.data(), data->icons.size()};
+        data->module = {"test",
+                        data->dialogs.data(),
+                        data->dialogs.size(),
+                        data->strings.data(),
+                        data->strings.size(),
+                        data->bitmaps.data(),
+                        data->bitmaps.size(),
+                        data->icons.data(),
+                        data->icons.size()};
         const HINSTANCE h = Register(data->module);
         m_modules.push_back(std::move(data));
         return h;
@@ -334,14 +342,23 @@ struct LoadStringCase
 
 TEST_F(ResourceTest, LoadStringCopiesWhatFitsAndTerminates)
 {
-    const HINSTANCE h = MakeModule({{}, {}, {{1, "Hello"}, {2, "Gr\xC3\xBC\xC3\x9F" "e"}, {3, ""}}, {}});
+    const HINSTANCE h = MakeModule({{},
+                                    {},
+                                    {{1, "Hello"},
+                                     {2, "Gr\xC3\xBC\xC3\x9F"
+                                         "e"},
+                                     {3, ""}},
+                                    {}});
     const LoadStringCase cases[] = {
         {1, 64, "Hello", 5},
         {1, 6, "Hello", 5},
         {1, 5, "Hell", 4},
         {1, 1, "", 0},
-        {2, 64, "Gr\xC3\xBC\xC3\x9F" "e", 7},
-        {2, 4, "Gr", 2},               // never half a character
+        {2, 64,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         7},
+        {2, 4, "Gr", 2}, // never half a character
         {2, 5, "Gr\xC3\xBC", 4},
         {3, 64, "", 0},
         {99, 64, "", 0},
@@ -410,14 +427,8 @@ TEST_F(ResourceTest, LoadBitmapFailsForMissingOrMalformedBitmaps)
     badMagic[0] = 'X';
     std::string wideHeader = good;
     Put32(wideHeader, 18, 1u << 20); // far more pixels than the data holds
-    const HINSTANCE h = MakeModule({{{1, good.substr(0, 60)},
-                                     {2, badMagic},
-                                     {3, ""},
-                                     {4, wideHeader},
-                                     {5, good.substr(0, 20)}},
-                                    {},
-                                    {},
-                                    {}});
+    const HINSTANCE h = MakeModule(
+        {{{1, good.substr(0, 60)}, {2, badMagic}, {3, ""}, {4, wideHeader}, {5, good.substr(0, 20)}}, {}, {}, {}});
     for (UINT id : {1u, 2u, 3u, 4u, 5u, 6u}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(LoadBitmap(h, MAKEINTRESOURCE(id)), nullptr);
@@ -460,9 +471,9 @@ struct DepthCase
 
 TEST_F(ResourceTest, LoadIconDecodesEveryDepth)
 {
-    const std::vector<std::uint32_t> palette16 = {
-        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    const std::vector<std::uint32_t> palette16 = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                                  0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                                  0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     std::vector<std::uint32_t> palette256(256);
     for (std::uint32_t i = 0; i < 256; ++i)
         palette256[i] = i * 0x010101u ^ 0x00A000u;
@@ -470,27 +481,33 @@ TEST_F(ResourceTest, LoadIconDecodesEveryDepth)
     auto mask = [](int x, int y) { return (x + 2 * y) % 5 == 0; };
     auto opaque = [](std::uint32_t rgb) { return 0xFF000000u | rgb; };
     const DepthCase cases[] = {
-        {"1 bit", {9, 5, 1, [](int x, int y) { return static_cast<std::uint32_t>((x ^ y) & 1); }, mask,
-                   {0x000000, 0xFFFFFF}},
+        {"1 bit",
+         {9, 5, 1, [](int x, int y) { return static_cast<std::uint32_t>((x ^ y) & 1); }, mask, {0x000000, 0xFFFFFF}},
          [&](int x, int y) { return mask(x, y) ? 0u : opaque(((x ^ y) & 1) ? 0xFFFFFF : 0); }},
-        {"4 bits", {9, 5, 4, [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 16); }, mask,
-                    palette16},
+        {"4 bits",
+         {9, 5, 4, [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 16); }, mask, palette16},
          [&](int x, int y) { return mask(x, y) ? 0u : opaque(palette16[(x + y) % 16]); }},
-        {"8 bits", {9, 5, 8, [](int x, int y) { return static_cast<std::uint32_t>(x * 25 + y); }, mask,
-                    palette256},
+        {"8 bits",
+         {9, 5, 8, [](int x, int y) { return static_cast<std::uint32_t>(x * 25 + y); }, mask, palette256},
          [&](int x, int y) { return mask(x, y) ? 0u : opaque(palette256[x * 25 + y]); }},
         {"8 bits, short colour table",
          {9, 5, 8, [](int x, int) { return static_cast<std::uint32_t>(x); }, mask, {0x112233, 0x445566}},
          [&](int x, int y) {
              return mask(x, y) ? 0u : opaque(x == 0 ? 0x112233 : x == 1 ? 0x445566 : 0);
          }},
-        {"24 bits", {9, 5, 24, [](int x, int y) { return PatternColor(x, y); }, mask, {}},
+        {"24 bits",
+         {9, 5, 24, [](int x, int y) { return PatternColor(x, y); }, mask, {}},
          [&](int x, int y) { return mask(x, y) ? 0u : opaque(PatternColor(x, y)); }},
-        {"32 bits without alpha", {9, 5, 32, [](int x, int y) { return PatternColor(x, y); }, mask, {}},
+        {"32 bits without alpha",
+         {9, 5, 32, [](int x, int y) { return PatternColor(x, y); }, mask, {}},
          [&](int x, int y) { return mask(x, y) ? 0u : opaque(PatternColor(x, y)); }},
         {"32 bits with alpha",
-         {9, 5, 32, [](int x, int y) { return (static_cast<std::uint32_t>(x * 28) << 24) | PatternColor(x, y); },
-          mask, {}},
+         {9,
+          5,
+          32,
+          [](int x, int y) { return (static_cast<std::uint32_t>(x * 28) << 24) | PatternColor(x, y); },
+          mask,
+          {}},
          [&](int x, int y) { return (static_cast<std::uint32_t>(x * 28) << 24) | PatternColor(x, y); }},
     };
     UINT id = 1;
@@ -568,8 +585,12 @@ struct MalformedIcon
 TEST_F(ResourceTest, MalformedIconsLoadAsNull)
 {
     // One 16 x 16 image of 4 bits: directory entry at 6, image header at 22.
-    const IcoImage image{16, 16, 4, [](int x, int) { return static_cast<std::uint32_t>(x); },
-                         [](int, int) { return false; }, std::vector<std::uint32_t>(16, 0x808080)};
+    const IcoImage image{16,
+                         16,
+                         4,
+                         [](int x, int) { return static_cast<std::uint32_t>(x); },
+                         [](int, int) { return false; },
+                         std::vector<std::uint32_t>(16, 0x808080)};
     const std::string good = MakeIco({image});
     const MalformedIcon cases[] = {
         {"too short for a directory", [](std::string& b) { b.resize(5); }},
@@ -589,10 +610,17 @@ TEST_F(ResourceTest, MalformedIconsLoadAsNull)
         {"compressed", [](std::string& b) { Put32(b, 38, 2); }},
         {"16 bits a pixel", [](std::string& b) { Put16(b, 36, 16); }},
         {"colour table too long", [](std::string& b) { Put32(b, 54, 17); }},
-        {"pixels cut short", [](std::string& b) { b.resize(22 + 40 + 64 + 100); Put32(b, 14, 40 + 64 + 100); }},
-        {"mask cut short", [](std::string& b) { b.resize(b.size() - 1); Put32(b, 14, static_cast<std::uint32_t>(b.size() - 22)); }},
-        {"compressed image data",
-         [](std::string& b) { b.replace(22, 8, std::string("\x89PNG\r\n\x1a\n", 8)); }},
+        {"pixels cut short",
+         [](std::string& b) {
+             b.resize(22 + 40 + 64 + 100);
+             Put32(b, 14, 40 + 64 + 100);
+         }},
+        {"mask cut short",
+         [](std::string& b) {
+             b.resize(b.size() - 1);
+             Put32(b, 14, static_cast<std::uint32_t>(b.size() - 22));
+         }},
+        {"compressed image data", [](std::string& b) { b.replace(22, 8, std::string("\x89PNG\r\n\x1a\n", 8)); }},
     };
     UINT id = 1;
     for (const MalformedIcon& c : cases) {
@@ -657,8 +685,7 @@ TEST_F(ResourceTest, DrawIconMasksThenInverts)
                 const int iy = y - 3;
                 std::uint32_t expected = bg;
                 if (ix >= 0 && iy >= 0 && ix < 32 && iy < 32)
-                    expected = Composite(bg, PatternTransparent(ix, iy),
-                                         ix + iy < 4 ? 0u : PatternColor(ix, iy));
+                    expected = Composite(bg, PatternTransparent(ix, iy), ix + iy < 4 ? 0u : PatternColor(ix, iy));
                 ASSERT_EQ(canvas.At(x, y), expected) << x << "," << y;
             }
         }
@@ -709,9 +736,7 @@ TEST_F(ResourceTest, DrawIconExSizesAndPasses)
     };
     const Pass passes[] = {
         {DI_NORMAL,
-         [&](int x, int y) {
-             return Composite(bg, PatternTransparent(x, y), x + y < 4 ? 0u : PatternColor(x, y));
-         }},
+         [&](int x, int y) { return Composite(bg, PatternTransparent(x, y), x + y < 4 ? 0u : PatternColor(x, y)); }},
         {DI_MASK, [&](int x, int y) { return PatternTransparent(x, y) ? bg : 0u; }},
         {DI_IMAGE, [&](int x, int y) { return (bg ^ (x + y < 4 ? 0u : PatternColor(x, y))) & 0xFFFFFF; }},
     };
@@ -751,8 +776,8 @@ TEST_F(ResourceTest, CompiledScriptHoldsItsDialogsAndStrings)
     const DialogResource* d = quillane::wnd::FindDialogResource(h, IDD_FIXTURE);
     ASSERT_NE(d, nullptr);
     EXPECT_STREQ(d->caption, "Fixture \"dialog\"");
-    EXPECT_EQ(d->style, 0x80C800C0u);     // popup, caption, system menu, modal frame, font
-    EXPECT_EQ(d->exStyle, 0x00040001u);   // app window, modal frame
+    EXPECT_EQ(d->style, 0x80C800C0u);   // popup, caption, system menu, modal frame, font
+    EXPECT_EQ(d->exStyle, 0x00040001u); // app window, modal frame
     EXPECT_EQ(d->x, 10);
     EXPECT_EQ(d->y, 20);
     EXPECT_EQ(d->cx, 200);
@@ -791,7 +816,9 @@ TEST_F(ResourceTest, CompiledScriptHoldsItsDialogsAndStrings)
     EXPECT_EQ(LoadString(h, IDS_FIXTURE_HELLO, buffer, sizeof buffer), 14);
     EXPECT_STREQ(buffer, "Hello, \"world\"");
     LoadString(h, IDS_FIXTURE_UTF8, buffer, sizeof buffer);
-    EXPECT_STREQ(buffer, "Gr\xC3\xBC\xC3\x9F" "e: Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_STREQ(buffer, "Gr\xC3\xBC\xC3\x9F"
+                         "e: Gr\xC3\xBC\xC3\x9F"
+                         "e");
 }
 
 TEST_F(ResourceTest, CompiledScriptEmbedsItsFilesByteForByte)
@@ -801,12 +828,10 @@ TEST_F(ResourceTest, CompiledScriptEmbedsItsFilesByteForByte)
 
     const DataResource* bmp = quillane::wnd::FindBitmapResource(h, IDB_FIXTURE);
     ASSERT_NE(bmp, nullptr);
-    EXPECT_EQ(std::string(static_cast<const char*>(bmp->data), bmp->size),
-              ReadFile(folder / "ResourcesFixture.bmp"));
+    EXPECT_EQ(std::string(static_cast<const char*>(bmp->data), bmp->size), ReadFile(folder / "ResourcesFixture.bmp"));
     const DataResource* ico = quillane::wnd::FindIconResource(h, IDI_FIXTURE);
     ASSERT_NE(ico, nullptr);
-    EXPECT_EQ(std::string(static_cast<const char*>(ico->data), ico->size),
-              ReadFile(folder / "ResourcesFixture.ico"));
+    EXPECT_EQ(std::string(static_cast<const char*>(ico->data), ico->size), ReadFile(folder / "ResourcesFixture.ico"));
 
     const HBITMAP hbm = LoadBitmap(h, MAKEINTRESOURCE(IDB_FIXTURE));
     ASSERT_NE(hbm, nullptr);
@@ -835,7 +860,8 @@ TEST_F(ResourceTest, CompiledScriptEmbedsItsFilesByteForByte)
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
                 const std::uint32_t i = static_cast<std::uint32_t>((x / 4 + y / 4) % 16);
-                const std::uint32_t rgb = (((i * 40) & 0xFF) << 16) | (((255 - i * 17) & 0xFF) << 8) | ((i * 17) & 0xFF);
+                const std::uint32_t rgb =
+                    (((i * 40) & 0xFF) << 16) | (((255 - i * 17) & 0xFF) << 8) | ((i * 17) & 0xFF);
                 EXPECT_EQ(argb[y * size + x], x + y < 8 ? 0u : 0xFF000000u | rgb) << size << ": " << x << "," << y;
             }
         }

@@ -24,9 +24,12 @@ LRESULT RawProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 // Restores the application palette when a test ends.
-class PaletteGuard {
+class PaletteGuard
+{
 public:
-    PaletteGuard() : m_saved(QApplication::palette()) {}
+    PaletteGuard()
+        : m_saved(QApplication::palette())
+    {}
     ~PaletteGuard()
     {
         QApplication::setPalette(m_saved);
@@ -42,17 +45,18 @@ private:
 TEST(SysColorTest, ColoursComeFromTheApplicationPalette)
 {
     const QPalette pal = QApplication::palette();
-    struct Case {
+    struct Case
+    {
         int index;
         QPalette::ColorRole role;
     };
     const Case cases[] = {
-        {COLOR_BTNFACE, QPalette::Button},      {COLOR_WINDOW, QPalette::Base},
-        {COLOR_WINDOWTEXT, QPalette::Text},     {COLOR_BTNTEXT, QPalette::ButtonText},
-        {COLOR_BTNSHADOW, QPalette::Dark},      {COLOR_BTNHIGHLIGHT, QPalette::Light},
-        {COLOR_3DDKSHADOW, QPalette::Shadow},   {COLOR_3DLIGHT, QPalette::Midlight},
+        {COLOR_BTNFACE, QPalette::Button},         {COLOR_WINDOW, QPalette::Base},
+        {COLOR_WINDOWTEXT, QPalette::Text},        {COLOR_BTNTEXT, QPalette::ButtonText},
+        {COLOR_BTNSHADOW, QPalette::Dark},         {COLOR_BTNHIGHLIGHT, QPalette::Light},
+        {COLOR_3DDKSHADOW, QPalette::Shadow},      {COLOR_3DLIGHT, QPalette::Midlight},
         {COLOR_WINDOWFRAME, QPalette::WindowText}, {COLOR_INFOBK, QPalette::ToolTipBase},
-        {COLOR_INFOTEXT, QPalette::ToolTipText}, {COLOR_HIGHLIGHT, QPalette::Highlight},
+        {COLOR_INFOTEXT, QPalette::ToolTipText},   {COLOR_HIGHLIGHT, QPalette::Highlight},
     };
     for (const Case& c : cases)
         EXPECT_EQ(::GetSysColor(c.index), Ref(pal.color(QPalette::Active, c.role))) << c.index;
@@ -84,8 +88,8 @@ TEST(SysColorTest, APaletteChangeReachesEveryTopLevelWindowAndThroughItEveryDesc
         ASSERT_TRUE(CreateChild(child, top1, 0, 0, 50, 50, 1));
         ASSERT_TRUE(CreateChild(grandchild, child, 0, 0, 20, 20, 2));
         // A window without an object hears it from its top-level window too.
-        HWND raw = ::CreateWindowEx(0, "TestRawColours", "", WS_CHILD | WS_VISIBLE, 60, 0, 20, 20, top1.m_hWnd,
-                                    nullptr, nullptr, nullptr);
+        HWND raw = ::CreateWindowEx(0, "TestRawColours", "", WS_CHILD | WS_VISIBLE, 60, 0, 20, 20, top1.m_hWnd, nullptr,
+                                    nullptr, nullptr);
         ASSERT_TRUE(raw);
         Log().clear();
 
@@ -96,7 +100,9 @@ TEST(SysColorTest, APaletteChangeReachesEveryTopLevelWindowAndThroughItEveryDesc
 
         EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), RGB(10, 120, 200));
         const auto seen = LogOf({WM_SYSCOLORCHANGE});
-        auto count = [&](HWND h) { return std::count_if(seen.begin(), seen.end(), [h](const Seen& s) { return s.hwnd == h; }); };
+        auto count = [&](HWND h) {
+            return std::count_if(seen.begin(), seen.end(), [h](const Seen& s) { return s.hwnd == h; });
+        };
         EXPECT_EQ(count(top1.m_hWnd), 1);
         EXPECT_EQ(count(top2.m_hWnd), 1);
         EXPECT_EQ(count(child.m_hWnd), 1);

@@ -13,7 +13,8 @@ using quillane::wnd::InjectMouse;
 namespace {
 
 // Records what reaches the tooltip window through its object.
-class CSpyToolTip : public CToolTipCtrl {
+class CSpyToolTip : public CToolTipCtrl
+{
 public:
     std::vector<TOOLINFO> added;
 
@@ -32,7 +33,8 @@ END_MESSAGE_MAP()
 
 // A control that hands its mouse messages to its tooltip, as a control with
 // tips does in PreTranslateMessage.
-class CTipCtrl : public CWnd {
+class CTipCtrl : public CWnd
+{
 public:
     CSpyToolTip tip;
     BOOL PreTranslateMessage(MSG* pMsg) override
@@ -44,7 +46,8 @@ public:
 };
 
 // A parent that answers TTN_NEEDTEXT.
-class CNeedTextParent : public CWnd {
+class CNeedTextParent : public CWnd
+{
 public:
     int asked = 0;
     const char* answer = "asked";
@@ -63,7 +66,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class TooltipTest : public ::testing::Test {
+class TooltipTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -129,7 +133,8 @@ TEST_F(TooltipTest, AddToolDescribesTheWholeWindowAsTheTool)
 
 TEST_F(TooltipTest, AutomaticDelaysDeriveFromOneTime)
 {
-    struct Case {
+    struct Case
+    {
         UINT time;
         int initial, autopop, reshow;
     };
@@ -196,7 +201,8 @@ TEST_F(TooltipTest, APressHidesTheTipWhileTheButtonIsHeld)
 TEST_F(TooltipTest, TheTipGoesWhenThePointerLeavesTheToolWindow)
 {
     ctrl.tip.UpdateTipText("Hat", &ctrl);
-    struct Case {
+    struct Case
+    {
         const char* name;
         POINT to;
     };

@@ -19,9 +19,12 @@
 namespace wndtest {
 
 // Checks that the live GDI objects are back where they started.
-class GdiCounts {
+class GdiCounts
+{
 public:
-    GdiCounts() : m_start(quillane::gdi::GetObjectCounts()) {}
+    GdiCounts()
+        : m_start(quillane::gdi::GetObjectCounts())
+    {}
     ::testing::AssertionResult Unchanged() const
     {
         const auto now = quillane::gdi::GetObjectCounts();
@@ -47,7 +50,8 @@ inline std::string Hex(COLORREF c)
 }
 
 // A picture as rows of characters, each character a colour of the legend.
-struct Picture {
+struct Picture
+{
     std::map<char, COLORREF> legend;
     std::vector<std::string> rows;
 };
@@ -93,8 +97,8 @@ inline COLORREF BitmapPixel(HBITMAP hbm, int x, int y)
     quillane::gdi::PixelAccess pa;
     if (!quillane::gdi::AccessBitmapPixels(hbm, &pa) || x < 0 || y < 0 || x >= pa.width || y >= pa.height)
         return CLR_INVALID;
-    const std::uint32_t p = pa.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(pa.stride) +
-                                    static_cast<std::size_t>(x)];
+    const std::uint32_t p =
+        pa.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(pa.stride) + static_cast<std::size_t>(x)];
     return RGB(static_cast<BYTE>((p >> 16) & 0xFF), static_cast<BYTE>((p >> 8) & 0xFF), static_cast<BYTE>(p & 0xFF));
 }
 
@@ -121,7 +125,8 @@ inline POINT ScreenPoint(HWND hwnd, int x, int y)
 }
 
 // One message as a window saw it.
-struct Seen {
+struct Seen
+{
     HWND hwnd;
     UINT message;
     WPARAM wParam;
@@ -148,15 +153,16 @@ inline std::vector<Seen> LogOf(std::initializer_list<UINT> kinds)
 
 // A window that logs every mouse, key, focus and lifetime message it gets
 // and then leaves it to the framework.
-class CLogWnd : public CWnd {
+class CLogWnd : public CWnd
+{
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
             (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) ||
-            (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_SETFOCUS ||
-            message == WM_KILLFOCUS || message == WM_DESTROY || message == WM_NCDESTROY ||
-            message == WM_SYSCOLORCHANGE || message == WM_CREATE || message == WM_CONTEXTMENU)
+            (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_SETFOCUS || message == WM_KILLFOCUS ||
+            message == WM_DESTROY || message == WM_NCDESTROY || message == WM_SYSCOLORCHANGE || message == WM_CREATE ||
+            message == WM_CONTEXTMENU)
             Log().push_back(Seen{m_hWnd, message, wParam, lParam});
         return CWnd::WindowProc(message, wParam, lParam);
     }

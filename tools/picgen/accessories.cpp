@@ -36,7 +36,8 @@ KeyedPicture drawCowboyHat()
                    return 1.0f;
                return std::max(brimHigh(x) - y, y - brimLow(x));
            },
-           felt * 0.92f, 2.0f, 0.25f, true, [=](float x, float y, Vec3 s) {
+           felt * 0.92f, 2.0f, 0.25f, true,
+           [=](float x, float y, Vec3 s) {
                // The front rim rolls over: darker along the lower edge.
                float t = smoothstep(brimLow(x) - 2.5f, brimLow(x), y);
                return s * (1.0f - 0.3f * t);
@@ -54,7 +55,8 @@ KeyedPicture drawCowboyHat()
                float bottom = y - (brimHigh(x) + brimLow(x)) * 0.5f + 1.0f;
                return std::max({side, top, bottom});
            },
-           felt, 5.0f, 0.3f, true, [=](float x, float y, Vec3 s) {
+           felt, 5.0f, 0.3f, true,
+           [=](float x, float y, Vec3 s) {
                // The front crease of the pinch runs down from the dent.
                float crease = std::exp(-(x - cx) * (x - cx) / 2.0f) * smoothstep(16.0f, 5.0f, y);
                return s * (1.0f - 0.35f * crease);
@@ -100,7 +102,8 @@ KeyedPicture drawSunglasses()
                    float d = sdf::ellipse(x, y, lx + 0.4f * k, 12.4f, 6.0f, 4.5f);
                    return std::max(d, 8.2f - y);
                },
-               rgb(40, 56, 70), 2.0f, 0.0f, false, [lx](float x, float y, Vec3 s) {
+               rgb(40, 56, 70), 2.0f, 0.0f, false,
+               [lx](float x, float y, Vec3 s) {
                    // Dark tinted glass: lighter towards the bottom, with a diagonal glint.
                    Vec3 g = mix(rgb(22, 30, 44), rgb(78, 96, 112), smoothstep(8.0f, 17.0f, y));
                    float glint = std::fabs((x - lx + 2.5f) + (y - 11.0f) * 0.9f);
@@ -125,14 +128,16 @@ KeyedPicture drawChainsaw()
     // Guide bar and chain.
     const float ax = 27, ay = 33, bx = 5.5f, by = 15.5f;
     c.add({"chain", [=](float x, float y) { return sdf::capsule(x, y, ax, ay, bx, by, 5.0f); }, rgb(70, 72, 78), 1.0f,
-           0.3f, true, [=](float x, float y, Vec3 s) {
+           0.3f, true,
+           [=](float x, float y, Vec3 s) {
                // Bright cutter teeth along the dark chain.
                float along = (x - ax) * 0.79f + (y - ay) * 0.61f;
                float tooth = std::fmod(std::fabs(along), 3.0f);
                return tooth < 1.3f ? rgb(176, 178, 184) : s;
            }});
     c.add({"bar", [=](float x, float y) { return sdf::capsule(x, y, ax, ay, bx, by, 3.2f); }, rgb(186, 190, 198), 1.5f,
-           0.7f, true, [=](float x, float y, Vec3 s) {
+           0.7f, true,
+           [=](float x, float y, Vec3 s) {
                float groove = std::fabs(sdf::segment(x, y, ax - 2, ay - 1.6f, bx + 2, by + 1.6f));
                if (sdf::circle(x, y, bx + 1.5f, by + 1.2f, 1.0f) < 0)
                    return s * 0.5f; // nose rivet
@@ -140,13 +145,17 @@ KeyedPicture drawChainsaw()
            }});
 
     // Body: red top cover over a dark crankcase.
-    c.add({"crankcase", [](float x, float y) { return sdf::box(x, y, 38, 35.5f, 14.5f, 6.5f, 3.0f); }, dark, 3.0f, 0.3f});
-    c.add({"clutch", [](float x, float y) { return sdf::box(x, y, 27.5f, 32.5f, 5.0f, 6.5f, 2.5f); }, black, 2.5f, 0.3f});
+    c.add(
+        {"crankcase", [](float x, float y) { return sdf::box(x, y, 38, 35.5f, 14.5f, 6.5f, 3.0f); }, dark, 3.0f, 0.3f});
+    c.add(
+        {"clutch", [](float x, float y) { return sdf::box(x, y, 27.5f, 32.5f, 5.0f, 6.5f, 2.5f); }, black, 2.5f, 0.3f});
     c.add({"cover",
            [](float x, float y) {
-               return sdf::polygon(x, y, {{29, 30}, {31, 21}, {36, 17.5f}, {49, 17.5f}, {53, 22}, {53, 31.5f}, {29, 31.5f}});
+               return sdf::polygon(x, y,
+                                   {{29, 30}, {31, 21}, {36, 17.5f}, {49, 17.5f}, {53, 22}, {53, 31.5f}, {29, 31.5f}});
            },
-           housing, 3.5f, 0.5f, true, [](float x, float y, Vec3 s) {
+           housing, 3.5f, 0.5f, true,
+           [](float x, float y, Vec3 s) {
                // Cooling slots and a pale stripe along the cover.
                if (x > 33 && x < 44 && y > 24 && y < 29.5f && std::fmod(x, 2.5f) < 1.0f)
                    return s * 0.45f;
@@ -160,13 +169,19 @@ KeyedPicture drawChainsaw()
     // Front handle: a tube rising from the front of the cover, over the top
     // and down onto its back; the hand guard stands before it.
     auto tube = [](float x, float y) {
-        float d = std::min({sdf::segment(x, y, 31.5f, 19.0f, 32.5f, 11.5f), sdf::segment(x, y, 32.5f, 11.5f, 35.0f, 9.5f),
-                            sdf::segment(x, y, 35.0f, 9.5f, 44.5f, 9.5f), sdf::segment(x, y, 44.5f, 9.5f, 47.0f, 11.5f),
-                            sdf::segment(x, y, 47.0f, 11.5f, 48.5f, 18.5f)});
+        float d =
+            std::min({sdf::segment(x, y, 31.5f, 19.0f, 32.5f, 11.5f), sdf::segment(x, y, 32.5f, 11.5f, 35.0f, 9.5f),
+                      sdf::segment(x, y, 35.0f, 9.5f, 44.5f, 9.5f), sdf::segment(x, y, 44.5f, 9.5f, 47.0f, 11.5f),
+                      sdf::segment(x, y, 47.0f, 11.5f, 48.5f, 18.5f)});
         return d - 1.9f;
     };
     c.add({"handle", tube, black, 1.9f, 0.6f});
-    c.add({"guard", [](float x, float y) { return sdf::polygon(x, y, {{25.5f, 13.0f}, {29.5f, 10.0f}, {31.8f, 11.5f}, {32.0f, 21.0f}, {30.5f, 26.0f}, {25.0f, 26.0f}}); },
+    c.add({"guard",
+           [](float x, float y) {
+               return sdf::polygon(
+                   x, y,
+                   {{25.5f, 13.0f}, {29.5f, 10.0f}, {31.8f, 11.5f}, {32.0f, 21.0f}, {30.5f, 26.0f}, {25.0f, 26.0f}});
+           },
            black, 1.5f, 0.5f});
 
     // Rear handle: a closed loop with the trigger in front of the grip.
@@ -176,8 +191,12 @@ KeyedPicture drawChainsaw()
                float hole = sdf::box(x, y, 56.3f, 28.6f, 4.6f, 5.0f, 2.0f);
                return std::max(outer, -hole);
            },
-           housing, 2.0f, 0.4f, true, [](float, float y, Vec3 s) { return y < 23.6f ? Vec3{0.16f, 0.16f, 0.18f} + s * 0.15f : s; }});
-    c.add({"trigger", [](float x, float y) { return sdf::box(x, y, 52.5f, 25.0f, 1.0f, 1.8f, 0.5f); }, black, 1.0f, 0.3f});
+           housing, 2.0f, 0.4f, true,
+           [](float, float y, Vec3 s) {
+               return y < 23.6f ? Vec3{0.16f, 0.16f, 0.18f} + s * 0.15f : s;
+           }});
+    c.add({"trigger", [](float x, float y) { return sdf::box(x, y, 52.5f, 25.0f, 1.0f, 1.8f, 0.5f); }, black, 1.0f,
+           0.3f});
     c.edges(kInk);
     // See-through: the opening of the rear handle and the gap under the front handle.
     return {"chainsaw.bmp", c.render(kMagenta), kMagenta, {{51, 23, 62, 34}, {30, 9, 49, 19}}, false};

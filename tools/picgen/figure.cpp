@@ -32,15 +32,19 @@ Canvas buildFigure()
 
     // Legs and feet.
     for (float lx : {22.0f, 34.0f}) {
-        c.add({"leg", [lx](float x, float y) { return sdf::capsule(x, y, lx, 55, lx, 67, 3.3f); }, steelDark, 3.3f, 0.2f});
+        c.add({"leg", [lx](float x, float y) { return sdf::capsule(x, y, lx, 55, lx, 67, 3.3f); }, steelDark, 3.3f,
+               0.2f});
     }
     for (float fx : {20.5f, 35.5f}) {
-        c.add({"foot", [fx](float x, float y) { return sdf::box(x, y, fx, 70.2f, 6.2f, 3.4f, 3.0f); }, joint, 3.0f, 0.35f});
+        c.add({"foot", [fx](float x, float y) { return sdf::box(x, y, fx, 70.2f, 6.2f, 3.4f, 3.0f); }, joint, 3.0f,
+               0.35f});
     }
 
     // The right arm waves, the left arm reaches out to hold things.
-    c.add({"arm", [](float x, float y) {
-               return std::min(sdf::capsule(x, y, 40, 42, 47, 45.5f, 2.8f), sdf::capsule(x, y, 47, 45.5f, 49, 38, 2.8f));
+    c.add({"arm",
+           [](float x, float y) {
+               return std::min(sdf::capsule(x, y, 40, 42, 47, 45.5f, 2.8f),
+                               sdf::capsule(x, y, 47, 45.5f, 49, 38, 2.8f));
            },
            steelDark, 2.8f, 0.2f});
     c.add({"hand", [](float x, float y) { return sdf::circle(x, y, 49, 35, 3.8f); }, joint, 3.8f, 0.4f});
@@ -61,7 +65,8 @@ Canvas buildFigure()
     c.add({"ear", [](float x, float y) { return sdf::circle(x, y, 45.5f, 22, 3.2f); }, steel, 3.0f, 0.3f});
     c.add({"head", [](float x, float y) { return sdf::ellipse(x, y, 28, 22, 18, 15); }, silver, 9.0f, 0.5f});
     c.add({"screen", [](float x, float y) { return sdf::box(x, y, 28, 26.5f, 13.5f, 8.3f, 6.5f); }, rgb(30, 40, 74),
-           2.0f, 0.45f, true, [](float x, float y, Vec3 s) {
+           2.0f, 0.45f, true,
+           [](float x, float y, Vec3 s) {
                // A faint glassy sheen across the upper left of the screen.
                float g = smoothstep(1.5f, 0.0f, std::fabs((x - 19) + (y - 21) * 1.3f - 2));
                return s + Vec3{0.10f, 0.13f, 0.18f} * g * (y < 24 ? 1.0f : 0.0f);
@@ -81,8 +86,8 @@ Canvas buildFigure()
            },
            glow, 1.0f, 0.0f, false});
     for (float kx : {16.5f, 39.5f}) {
-        c.add({"cheek", [kx](float x, float y) { return sdf::ellipse(x, y, kx, 29.5f, 1.8f, 1.1f); }, rgb(236, 120, 160),
-               1.0f, 0.0f, false});
+        c.add({"cheek", [kx](float x, float y) { return sdf::ellipse(x, y, kx, 29.5f, 1.8f, 1.1f); },
+               rgb(236, 120, 160), 1.0f, 0.0f, false});
     }
     return c;
 }

@@ -23,7 +23,10 @@ const Vec3 kEye{0.0f, 3.4f, 0.0f};
 
 // ---------------------------------------------------------------- the land
 
-float shoreZ(float x) { return 16.0f + 0.32f * x + 2.5f * fbm2(x * 0.04f, 1.5f, 3, kSeed); }
+float shoreZ(float x)
+{
+    return 16.0f + 0.32f * x + 2.5f * fbm2(x * 0.04f, 1.5f, 3, kSeed);
+}
 
 // Height of the sand above the still water level.
 float sandHeight(float x, float z, float detail)
@@ -44,23 +47,36 @@ float sandHeight(float x, float z, float detail)
 
 // ---------------------------------------------------------------- objects
 
-enum class Stuff { Plank, Post, Deck, Slat, Branch, Coconut, Wire, Frond };
+enum class Stuff
+{
+    Plank,
+    Post,
+    Deck,
+    Slat,
+    Branch,
+    Coconut,
+    Wire,
+    Frond
+};
 
-struct Box {
+struct Box
+{
     Vec3 centre, half;
     float yaw = 0, tilt = 0; // turn about the vertical, then lean about the box's own long (x) axis
     Stuff kind;
     uint32_t seed;
 };
 
-struct Rod {
+struct Rod
+{
     Vec3 a, b;
     float radius;
     Stuff kind;
     uint32_t seed;
 };
 
-struct World {
+struct World
+{
     std::vector<Box> boxes;
     std::vector<Rod> rods;
 };
@@ -82,7 +98,8 @@ Vec3 rotateOut(const Box& b, Vec3 v)
     return {cy * r.x + sy * r.z, r.y, -sy * r.x + cy * r.z};
 }
 
-struct ObjectHit {
+struct ObjectHit
+{
     float t = 1e9f;
     Vec3 n;
     Vec3 local; // hit point in the object's own frame, for its texture
@@ -188,8 +205,12 @@ World buildWorld()
             float top = 2.2f - (k > 9 ? rng.range(0.3f, 1.4f) : rng.range(0.0f, 0.15f));
             float bottom = -2.0f;
             float lean = (k > 8 ? rng.range(-0.18f, 0.18f) : rng.range(-0.03f, 0.03f));
-            Box post{{px, (top + bottom) * 0.5f, pz}, {0.13f, (top - bottom) * 0.5f, 0.13f}, rng.range(0, 1.5f), lean,
-                     Stuff::Post, rng.next()};
+            Box post{{px, (top + bottom) * 0.5f, pz},
+                     {0.13f, (top - bottom) * 0.5f, 0.13f},
+                     rng.range(0, 1.5f),
+                     lean,
+                     Stuff::Post,
+                     rng.next()};
             w.boxes.push_back(post);
         }
         // Deck planks on the first stretch, with gaps; further out only a few remain.
@@ -198,10 +219,14 @@ World buildWorld()
                 if (rng.uniform() < (k < 5 ? 0.15f : 0.45f))
                     continue;
                 float off = -1.2f + p * 0.6f;
-                float cx = pierX0 + ux * (s + 1.6f) + off * uz * 0.0f + (off)*uz, cz = pierZ0 + uz * (s + 1.6f) - off * ux;
+                float cx = pierX0 + ux * (s + 1.6f) + off * uz * 0.0f + (off)*uz,
+                      cz = pierZ0 + uz * (s + 1.6f) - off * ux;
                 float sag = k >= 6 ? rng.range(-0.25f, 0.05f) : 0.0f;
-                w.boxes.push_back({{cx, 2.28f + sag, cz}, {0.26f, 0.04f, 1.62f}, yawPier + kPi / 2 + rng.range(-0.03f, 0.03f),
-                                   rng.range(-0.05f, 0.05f) + (k >= 7 ? rng.range(-0.2f, 0.2f) : 0.0f), Stuff::Deck,
+                w.boxes.push_back({{cx, 2.28f + sag, cz},
+                                   {0.26f, 0.04f, 1.62f},
+                                   yawPier + kPi / 2 + rng.range(-0.03f, 0.03f),
+                                   rng.range(-0.05f, 0.05f) + (k >= 7 ? rng.range(-0.2f, 0.2f) : 0.0f),
+                                   Stuff::Deck,
                                    rng.next()});
             }
         }
@@ -233,7 +258,12 @@ World buildWorld()
         float hgt = rng.range(0.75f, 1.0f);
         float lean = rng.range(-0.15f, 0.15f) + (flattened ? 1.2f + rng.range(0.0f, 0.3f) : 0.0f);
         float sink = rng.range(0.1f, 0.3f);
-        Box slat{{fx, base + hgt * 0.5f - sink, fz}, {0.035f, hgt * 0.5f, 0.008f}, fenceYaw + kPi / 2, lean, Stuff::Slat, rng.next()};
+        Box slat{{fx, base + hgt * 0.5f - sink, fz},
+                 {0.035f, hgt * 0.5f, 0.008f},
+                 fenceYaw + kPi / 2,
+                 lean,
+                 Stuff::Slat,
+                 rng.next()};
         w.boxes.push_back(slat);
         // Wire twisted between the slats, near the top and the bottom.
         Vec3 top = slat.centre + rotateOut(slat, {0, hgt * 0.38f, 0});
@@ -257,19 +287,24 @@ World buildWorld()
         float kind = rng.uniform();
         if (kind < 0.45f) {
             float l = rng.range(0.5f, 1.5f), wdt = rng.range(0.06f, 0.13f);
-            w.boxes.push_back({{x, base + 0.01f, z}, {l, 0.025f, wdt}, rng.range(0, kPi), rng.range(-0.08f, 0.08f), Stuff::Plank,
+            w.boxes.push_back({{x, base + 0.01f, z},
+                               {l, 0.025f, wdt},
+                               rng.range(0, kPi),
+                               rng.range(-0.08f, 0.08f),
+                               Stuff::Plank,
                                rng.next()});
         } else if (kind < 0.8f) {
             float l = rng.range(0.4f, 1.6f), a = rng.range(0, kPi);
-            Vec3 p0{x, base + 0.03f, z}, p1{x + l * std::cos(a), sandHeight(x + l * std::cos(a), z + l * std::sin(a), 0) + 0.03f,
-                                            z + l * std::sin(a)};
+            Vec3 p0{x, base + 0.03f, z},
+                p1{x + l * std::cos(a), sandHeight(x + l * std::cos(a), z + l * std::sin(a), 0) + 0.03f,
+                   z + l * std::sin(a)};
             float r = rng.range(0.025f, 0.06f);
             w.rods.push_back({p0, p1, r, Stuff::Branch, rng.next()});
             // A side twig.
             Vec3 mid = (p0 + p1) * 0.5f;
             float b = a + rng.range(0.5f, 1.0f);
-            w.rods.push_back({mid, mid + Vec3{0.5f * l * std::cos(b), 0.05f, 0.5f * l * std::sin(b)}, r * 0.5f, Stuff::Branch,
-                              rng.next()});
+            w.rods.push_back({mid, mid + Vec3{0.5f * l * std::cos(b), 0.05f, 0.5f * l * std::sin(b)}, r * 0.5f,
+                              Stuff::Branch, rng.next()});
         } else {
             Vec3 p{x, base + 0.09f, z};
             w.rods.push_back({p, p, 0.11f, Stuff::Coconut, rng.next()});
@@ -277,11 +312,12 @@ World buildWorld()
     }
 
     // Palm fronds torn off by the wind, lying on the sand.
-    struct Fallen {
+    struct Fallen
+    {
         float x, z, angle, length;
     };
-    for (const Fallen& f : {Fallen{-2.6f, 6.4f, 0.5f, 2.4f}, Fallen{3.6f, 8.8f, 2.5f, 2.8f}, Fallen{-0.6f, 12.5f, 0.1f, 2.2f},
-                            Fallen{2.2f, 4.2f, 2.9f, 1.8f}}) {
+    for (const Fallen& f : {Fallen{-2.6f, 6.4f, 0.5f, 2.4f}, Fallen{3.6f, 8.8f, 2.5f, 2.8f},
+                            Fallen{-0.6f, 12.5f, 0.1f, 2.2f}, Fallen{2.2f, 4.2f, 2.9f, 1.8f}}) {
         const int segs = 10;
         Vec3 prev{f.x, sandHeight(f.x, f.z, 0) + 0.02f, f.z};
         for (int i = 1; i <= segs; ++i) {
@@ -408,7 +444,8 @@ float foamAt(float x, float z, float t)
 
 // ---------------------------------------------------------------- shading
 
-struct Renderer {
+struct Renderer
+{
     World world;
 
     float contactShade(const Vec3& p, const Vec3& n) const
@@ -464,10 +501,12 @@ struct Renderer {
         Vec3 c = albedo * lightAt(p, n, t);
         if (wetness > 0.5f) {
             // Wet sand mirrors the sky, softly.
-            Vec3 rn = normalize(n + Vec3{0.04f * noise2(p.x * 3, p.z * 3, kSeed + 45), 0, 0.04f * noise2(p.z * 3, p.x * 3, kSeed + 46)});
+            Vec3 rn = normalize(n + Vec3{0.04f * noise2(p.x * 3, p.z * 3, kSeed + 45), 0,
+                                         0.04f * noise2(p.z * 3, p.x * 3, kSeed + 46)});
             Vec3 r = reflect(dir, rn);
             float fres = 0.04f + 0.96f * std::pow(1.0f - std::max(0.0f, -dot(dir, rn)), 5.0f);
-            float film = smoothstep(0.5f, 1.0f, wetness) * (0.5f + 0.5f * smoothstep(-0.2f, 0.3f, fbm2(p.x * 0.5f, p.z * 0.8f, 3, kSeed + 47)));
+            float film = smoothstep(0.5f, 1.0f, wetness) *
+                         (0.5f + 0.5f * smoothstep(-0.2f, 0.3f, fbm2(p.x * 0.5f, p.z * 0.8f, 3, kSeed + 47)));
             c = mix(c, skyColour(r), std::min(1.0f, fres * 1.4f + 0.1f) * film);
         }
         return c;
@@ -513,7 +552,8 @@ struct Renderer {
             break;
         }
         case Stuff::Branch:
-            albedo = mix(srgb(84, 70, 56), srgb(120, 108, 92), v) * (0.8f + 0.2f * noise2(h.local.x * 12.0f, 0, h.seed));
+            albedo =
+                mix(srgb(84, 70, 56), srgb(120, 108, 92), v) * (0.8f + 0.2f * noise2(h.local.x * 12.0f, 0, h.seed));
             break;
         case Stuff::Coconut:
             albedo = mix(srgb(70, 56, 36), srgb(104, 92, 54), v);
@@ -575,7 +615,8 @@ struct Renderer {
 
 // ---------------------------------------------------------------- the palm
 
-struct Canvas2 {
+struct Canvas2
+{
     FImage& img;
     float scale;
     void disc(float cx, float cy, float r, const Vec3& colour) const
@@ -602,7 +643,8 @@ struct Canvas2 {
     }
 };
 
-struct Pt {
+struct Pt
+{
     float x, y;
 };
 
@@ -618,8 +660,8 @@ void paintPalm(FImage& img, float scale, Pt base, float height, float light)
     Canvas2 cv{img, scale};
     Rng rng(kSeed + 70);
     // The trunk leans hard away from the sea and curves back up at the top.
-    Pt p0 = base, p1{base.x - height * 0.28f, base.y - height * 0.3f}, p2{base.x - height * 0.52f, base.y - height * 0.62f},
-       p3{base.x - height * 0.4f, base.y - height};
+    Pt p0 = base, p1{base.x - height * 0.28f, base.y - height * 0.3f},
+       p2{base.x - height * 0.52f, base.y - height * 0.62f}, p3{base.x - height * 0.4f, base.y - height};
     const int n = 240;
     for (int i = 0; i <= n; ++i) {
         float t = float(i) / n;
@@ -642,16 +684,18 @@ void paintPalm(FImage& img, float scale, Pt base, float height, float light)
     }
     Pt crown = p3;
     // Fronds: most are blown to the left; some are broken and hang down.
-    struct Frond {
+    struct Frond
+    {
         float angle, length, droop;
         bool broken, dead;
     };
     std::vector<Frond> fronds;
     for (int k = 0; k < 13; ++k) {
         float a = -kPi + rng.range(-0.35f, 1.1f);
-        fronds.push_back({a, height * rng.range(0.36f, 0.52f), rng.range(0.15f, 0.7f), rng.uniform() < 0.3f, rng.uniform() < 0.25f});
+        fronds.push_back(
+            {a, height * rng.range(0.36f, 0.52f), rng.range(0.15f, 0.7f), rng.uniform() < 0.3f, rng.uniform() < 0.25f});
     }
-    fronds.push_back({-0.5f, height * 0.3f, 0.8f, false, false}); // one still reaching right, bent down
+    fronds.push_back({-0.5f, height * 0.3f, 0.8f, false, false});  // one still reaching right, bent down
     fronds.push_back({-1.3f, height * 0.26f, 0.2f, false, false}); // a young frond standing up
     fronds.push_back({1.9f, height * 0.34f, 0.0f, true, true});    // snapped, hanging down the trunk
     fronds.push_back({1.4f, height * 0.3f, 0.0f, true, true});
@@ -690,7 +734,8 @@ void paintPalm(FImage& img, float scale, Pt base, float height, float light)
                         float ox = -diry * side, oy = dirx * side;
                         float lx = x + (ox * 0.6f + dirx * 0.5f) * ll - 0.2f * ll;
                         float ly = y + (oy * 0.6f + diry * 0.5f) * ll + 0.45f * ll;
-                        float mx = x + (ox * 0.45f + dirx * 0.3f) * ll, my = y + (oy * 0.45f + diry * 0.3f) * ll + 0.1f * ll;
+                        float mx = x + (ox * 0.45f + dirx * 0.3f) * ll,
+                              my = y + (oy * 0.45f + diry * 0.3f) * ll + 0.1f * ll;
                         Vec3 c = green * rng.range(0.75f, 1.2f);
                         cv.stroke(x, y, mx, my, 0.38f, 0.32f, c, c);
                         cv.stroke(mx, my, lx, ly, 0.32f, 0.15f, c, c * 0.8f);
@@ -730,7 +775,8 @@ Image drawHurricaneAftermath(int quality)
     paintPalm(hi, float(n), {122.0f, 204.0f}, 124.0f, 0.55f);
 
     // Shafts of light fanning down from the break.
-    const float bx = w * 0.5f + focal * kBreak.x / kBreak.z, by = h * 0.5f - focal * (kBreak.y / kBreak.z - std::tan(pitch)) - 6;
+    const float bx = w * 0.5f + focal * kBreak.x / kBreak.z,
+                by = h * 0.5f - focal * (kBreak.y / kBreak.z - std::tan(pitch)) - 6;
     FImage out(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

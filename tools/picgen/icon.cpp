@@ -10,7 +10,8 @@ namespace picgen {
 namespace {
 
 // Indices into the standard sixteen-colour palette.
-enum : uint8_t {
+enum : uint8_t
+{
     Black = 0,
     DarkBlue = 4,
     DarkCyan = 6,
@@ -21,13 +22,14 @@ enum : uint8_t {
     White = 15,
 };
 
-struct HeadShape {
-    float cx, cy, rx, ry;              // head ellipse
-    float antennaTop, bulbR;           // antenna
-    float earR;                        // ear bolts on both sides
+struct HeadShape
+{
+    float cx, cy, rx, ry;    // head ellipse
+    float antennaTop, bulbR; // antenna
+    float earR;              // ear bolts on both sides
     float screenCy, screenHx, screenHy, screenR;
-    float eyeDx, eyeY, eyeR;           // eyes left and right of the centre
-    float smileY, smileR, smileW;      // the smile's ring, lower half only
+    float eyeDx, eyeY, eyeR;      // eyes left and right of the centre
+    float smileY, smileR, smileW; // the smile's ring, lower half only
 };
 
 IconImage drawHead(int size, const HeadShape& s)
@@ -90,22 +92,10 @@ IconImage drawHead(int size, const HeadShape& s)
 IconImage smallHead()
 {
     static const char* const rows[16] = {
-        "................",
-        "......KRRK......",
-        "......KRRK......",
-        ".......gg.......",
-        "....KKKKKKKK....",
-        "...KWWSSSSSSK...",
-        "..KWSSSSSSSSSK..",
-        ".cKSBBBBBBBBSKc.",
-        ".cKSBCCBBCCBSKc.",
-        ".cKSBCCBBCCBSKc.",
-        "..KSBBBBBBBBGK..",
-        "..KSBCBBBBCBGK..",
-        "...KSBCCCCBGK...",
-        "....KGGGGGGK....",
-        ".....KKKKKK.....",
-        "................",
+        "................", "......KRRK......", "......KRRK......", ".......gg.......",
+        "....KKKKKKKK....", "...KWWSSSSSSK...", "..KWSSSSSSSSSK..", ".cKSBBBBBBBBSKc.",
+        ".cKSBCCBBCCBSKc.", ".cKSBCCBBCCBSKc.", "..KSBBBBBBBBGK..", "..KSBCBBBBCBGK..",
+        "...KSBCCCCBGK...", "....KGGGGGGK....", ".....KKKKKK.....", "................",
     };
     IconImage icon;
     icon.size = 16;
@@ -113,14 +103,30 @@ IconImage smallHead()
         for (int x = 0; x < 16; ++x) {
             uint8_t c = Black;
             switch (row[x]) {
-            case 'R': c = Red; break;
-            case 'g': case 'G': c = Grey; break;
-            case 'W': c = White; break;
-            case 'S': c = Silver; break;
-            case 'B': c = DarkBlue; break;
-            case 'C': c = Cyan; break;
-            case 'c': c = DarkCyan; break;
-            default: break;
+            case 'R':
+                c = Red;
+                break;
+            case 'g':
+            case 'G':
+                c = Grey;
+                break;
+            case 'W':
+                c = White;
+                break;
+            case 'S':
+                c = Silver;
+                break;
+            case 'B':
+                c = DarkBlue;
+                break;
+            case 'C':
+                c = Cyan;
+                break;
+            case 'c':
+                c = DarkCyan;
+                break;
+            default:
+                break;
             }
             icon.index.push_back(c);
             icon.transparent.push_back(row[x] == '.' ? 1 : 0);
@@ -132,7 +138,8 @@ IconImage smallHead()
 
 std::vector<IconImage> drawIcon()
 {
-    HeadShape big{16.0f, 18.0f, 13.0f, 11.0f, 0.6f, 2.2f, 2.6f, 19.8f, 9.6f, 6.0f, 4.0f, 5.0f, 17.6f, 2.4f, 22.6f, 3.0f, 0.7f};
+    HeadShape big{16.0f, 18.0f, 13.0f, 11.0f, 0.6f, 2.2f,  2.6f, 19.8f, 9.6f,
+                  6.0f,  4.0f,  5.0f,  17.6f, 2.4f, 22.6f, 3.0f, 0.7f};
     return {drawHead(32, big), smallHead()};
 }
 

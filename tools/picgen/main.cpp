@@ -87,7 +87,8 @@ void checkKeyed(const KeyedPicture& p, int w, int h)
                 ++objectPixels;
                 // Anything this close to the key is a blended edge or a slip of colour.
                 if (colourDistance2(c, p.key) < 48 * 48)
-                    fail(p.file, "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is almost the key colour");
+                    fail(p.file,
+                         "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is almost the key colour");
                 continue;
             }
             if (outside[size_t(y) * img.w + x] || p.anyHoles)
@@ -143,7 +144,8 @@ void writePreviews(const std::filesystem::path& dir, const Image& valley, const 
 {
     // small: tobbin, chameleon, chainsaw, sunglasses, hat (bottom to top as the demo stacks them).
     const Placement at[] = {kFigureAt, kFigureAt, kChainsawAt, kSunglassesAt, kHatAt};
-    struct Scene {
+    struct Scene
+    {
         const char* name;
         const Image* photo;
         bool chameleon;
@@ -164,7 +166,8 @@ void writePreviews(const std::filesystem::path& dir, const Image& valley, const 
     writeBmp24((dir / "photo_hurricane.bmp").string(), hurricane);
     int k = 0;
     for (const KeyedPicture& p : small)
-        writeBmp24((dir / ("small_" + std::to_string(k++) + ".bmp")).string(), enlarge(p.image, 0, 0, p.image.w, p.image.h, 6));
+        writeBmp24((dir / ("small_" + std::to_string(k++) + ".bmp")).string(),
+                   enlarge(p.image, 0, 0, p.image.w, p.image.h, 6));
 }
 
 Image iconPreview(const std::vector<IconImage>& icons)
@@ -250,7 +253,8 @@ int run(int argc, char** argv)
                 fail("QuillaneDemo.ico", "palette index out of range");
         }
         if (opaque < ic.size * ic.size / 4 || opaque == ic.size * ic.size)
-            fail("QuillaneDemo.ico", "the " + std::to_string(ic.size) + " pixel image is nearly empty or has no see-through part");
+            fail("QuillaneDemo.ico",
+                 "the " + std::to_string(ic.size) + " pixel image is nearly empty or has no see-through part");
     }
 
     if (g_failures == 0) {
@@ -288,4 +292,7 @@ int run(int argc, char** argv)
 
 } // namespace picgen
 
-int main(int argc, char** argv) { return picgen::run(argc, argv); }
+int main(int argc, char** argv)
+{
+    return picgen::run(argc, argv);
+}

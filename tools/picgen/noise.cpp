@@ -26,8 +26,14 @@ uint32_t hash3i(int x, int y, int z, uint32_t seed)
 
 namespace {
 
-inline float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float fade(float t)
+{
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
+inline float lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 
 inline float grad2(int ix, int iy, uint32_t seed, float dx, float dy)
 {
@@ -42,18 +48,30 @@ inline float grad3(int ix, int iy, int iz, uint32_t seed, float dx, float dy, fl
 {
     // The twelve edge directions of a cube.
     switch (hash3i(ix, iy, iz, seed) % 12) {
-    case 0: return dx + dy;
-    case 1: return -dx + dy;
-    case 2: return dx - dy;
-    case 3: return -dx - dy;
-    case 4: return dx + dz;
-    case 5: return -dx + dz;
-    case 6: return dx - dz;
-    case 7: return -dx - dz;
-    case 8: return dy + dz;
-    case 9: return -dy + dz;
-    case 10: return dy - dz;
-    default: return -dy - dz;
+    case 0:
+        return dx + dy;
+    case 1:
+        return -dx + dy;
+    case 2:
+        return dx - dy;
+    case 3:
+        return -dx - dy;
+    case 4:
+        return dx + dz;
+    case 5:
+        return -dx + dz;
+    case 6:
+        return dx - dz;
+    case 7:
+        return -dx - dz;
+    case 8:
+        return dy + dz;
+    case 9:
+        return -dy + dz;
+    case 10:
+        return dy - dz;
+    default:
+        return -dy - dz;
     }
 }
 
@@ -79,8 +97,10 @@ float noise3(float x, float y, float z, uint32_t seed)
     float dx = x - fx, dy = y - fy, dz = z - fz;
     float u = fade(dx), v = fade(dy), w = fade(dz);
     float x00 = lerp(grad3(ix, iy, iz, seed, dx, dy, dz), grad3(ix + 1, iy, iz, seed, dx - 1, dy, dz), u);
-    float x10 = lerp(grad3(ix, iy + 1, iz, seed, dx, dy - 1, dz), grad3(ix + 1, iy + 1, iz, seed, dx - 1, dy - 1, dz), u);
-    float x01 = lerp(grad3(ix, iy, iz + 1, seed, dx, dy, dz - 1), grad3(ix + 1, iy, iz + 1, seed, dx - 1, dy, dz - 1), u);
+    float x10 =
+        lerp(grad3(ix, iy + 1, iz, seed, dx, dy - 1, dz), grad3(ix + 1, iy + 1, iz, seed, dx - 1, dy - 1, dz), u);
+    float x01 =
+        lerp(grad3(ix, iy, iz + 1, seed, dx, dy, dz - 1), grad3(ix + 1, iy, iz + 1, seed, dx - 1, dy, dz - 1), u);
     float x11 = lerp(grad3(ix, iy + 1, iz + 1, seed, dx, dy - 1, dz - 1),
                      grad3(ix + 1, iy + 1, iz + 1, seed, dx - 1, dy - 1, dz - 1), u);
     return lerp(lerp(x00, x10, v), lerp(x01, x11, v), w);

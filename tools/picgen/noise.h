@@ -11,7 +11,10 @@ uint32_t hash32(uint32_t v);
 uint32_t hash2i(int x, int y, uint32_t seed);
 uint32_t hash3i(int x, int y, int z, uint32_t seed);
 // Uniform value in [0, 1) from a hash.
-inline float unit(uint32_t h) { return float(h >> 8) * (1.0f / 16777216.0f); }
+inline float unit(uint32_t h)
+{
+    return float(h >> 8) * (1.0f / 16777216.0f);
+}
 
 // Gradient noise, roughly in [-1, 1].
 float noise2(float x, float y, uint32_t seed);
@@ -24,16 +27,20 @@ float fbm3(float x, float y, float z, int octaves, uint32_t seed, float gain = 0
 float ridged2(float x, float y, int octaves, uint32_t seed, float gain = 0.5f);
 
 // Distance to the nearest and second nearest feature point of a jittered grid.
-struct Cells {
+struct Cells
+{
     float f1 = 0, f2 = 0;
     uint32_t id = 0;
 };
 Cells cells2(float x, float y, uint32_t seed);
 
 // Small deterministic generator for placing things.
-class Rng {
+class Rng
+{
 public:
-    explicit Rng(uint64_t seed) : m_state(seed) {}
+    explicit Rng(uint64_t seed)
+        : m_state(seed)
+    {}
     uint32_t next();
     float uniform() { return unit(next()); }
     float range(float a, float b) { return a + (b - a) * uniform(); }

@@ -13,7 +13,8 @@ constexpr Rgb kOrange{255, 153, 0};
 constexpr Rgb kMagenta{255, 0, 255};
 
 // Where the demo places the small pictures, in client pixels.
-struct Placement {
+struct Placement
+{
     int x, y;
 };
 constexpr Placement kFigureAt{200, 210};
@@ -23,11 +24,13 @@ constexpr Placement kHatAt{207, 197};
 
 // A rectangle of a small picture where key pixels enclosed by the object are
 // meant to be see-through (x0, y0 included, x1, y1 excluded).
-struct SeeThrough {
+struct SeeThrough
+{
     int x0, y0, x1, y1;
 };
 
-struct KeyedPicture {
+struct KeyedPicture
+{
     std::string file;
     Image image;
     Rgb key;

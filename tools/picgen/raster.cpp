@@ -14,7 +14,10 @@ Rgb toRgb(const Vec3& c, float dither)
     return {q(c.x), q(c.y), q(c.z)};
 }
 
-Vec3 toVec(Rgb c) { return rgb(c.r, c.g, c.b); }
+Vec3 toVec(Rgb c)
+{
+    return rgb(c.r, c.g, c.b);
+}
 
 Vec3 toneMap(const Vec3& linear, float exposure)
 {
@@ -41,8 +44,14 @@ void put32(std::vector<uint8_t>& out, uint32_t v)
     put16(out, v >> 16);
 }
 
-uint32_t get16(const std::vector<uint8_t>& in, size_t at) { return in[at] | (uint32_t(in[at + 1]) << 8); }
-uint32_t get32(const std::vector<uint8_t>& in, size_t at) { return get16(in, at) | (get16(in, at + 2) << 16); }
+uint32_t get16(const std::vector<uint8_t>& in, size_t at)
+{
+    return in[at] | (uint32_t(in[at + 1]) << 8);
+}
+uint32_t get32(const std::vector<uint8_t>& in, size_t at)
+{
+    return get16(in, at) | (get16(in, at + 2) << 16);
+}
 
 bool writeAll(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -105,8 +114,8 @@ bool readBmp24(const std::string& path, Image& img, std::string& why)
     const uint32_t offset = get32(in, 10);
     const int w = int(get32(in, 18));
     const int h = int(get32(in, 22));
-    if (get32(in, 14) != 40 || get16(in, 26) != 1 || get16(in, 28) != 24 || get32(in, 30) != 0 ||
-        get32(in, 46) != 0 || offset != 54) {
+    if (get32(in, 14) != 40 || get16(in, 26) != 1 || get16(in, 28) != 24 || get32(in, 30) != 0 || get32(in, 46) != 0 ||
+        offset != 54) {
         why = "not an uncompressed 24-bit BMP without colour table";
         return false;
     }
@@ -131,9 +140,9 @@ bool readBmp24(const std::string& path, Image& img, std::string& why)
 const std::vector<Rgb>& standardPalette16()
 {
     static const std::vector<Rgb> palette = {
-        {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-        {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-        {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+        {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+        {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+        {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
     };
     return palette;
 }
@@ -184,8 +193,8 @@ bool writeIco4(const std::string& path, const std::vector<IconImage>& images)
         out.push_back(uint8_t(images[k].size));
         out.push_back(16); // colours
         out.push_back(0);
-        put16(out, 1);     // planes
-        put16(out, 4);     // bits per pixel
+        put16(out, 1); // planes
+        put16(out, 4); // bits per pixel
         put32(out, uint32_t(bodies[k].size()));
         put32(out, offset);
         offset += uint32_t(bodies[k].size());
@@ -213,7 +222,8 @@ bool readIco4(const std::string& path, std::vector<IconImage>& images, std::stri
         const size_t e = 6 + 16 * size_t(k);
         const int n = in[e];
         const uint32_t bytes = get32(in, e + 8), offset = get32(in, e + 12);
-        if (n == 0 || in[e + 1] != n || in[e + 2] != 16 || get16(in, e + 6) != 4 || size_t(offset) + bytes > in.size()) {
+        if (n == 0 || in[e + 1] != n || in[e + 2] != 16 || get16(in, e + 6) != 4 ||
+            size_t(offset) + bytes > in.size()) {
             why = "directory entry " + std::to_string(k) + " is not a 16-colour image inside the file";
             return false;
         }

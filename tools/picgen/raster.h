@@ -12,44 +12,89 @@ namespace picgen {
 
 constexpr float kPi = 3.14159265358979f;
 
-struct Rgb {
+struct Rgb
+{
     uint8_t r = 0, g = 0, b = 0;
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-struct Vec3 {
+struct Vec3
+{
     float x = 0, y = 0, z = 0;
     Vec3() = default;
-    constexpr Vec3(float xx, float yy, float zz) : x(xx), y(yy), z(zz) {}
+    constexpr Vec3(float xx, float yy, float zz)
+        : x(xx)
+        , y(yy)
+        , z(zz)
+    {}
     Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     Vec3 operator*(const Vec3& o) const { return {x * o.x, y * o.y, z * o.z}; }
     Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(const Vec3& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
 };
 
-inline Vec3 operator*(float s, const Vec3& v) { return v * s; }
-inline float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3 cross(const Vec3& a, const Vec3& b) {
+inline Vec3 operator*(float s, const Vec3& v)
+{
+    return v * s;
+}
+inline float dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 cross(const Vec3& a, const Vec3& b)
+{
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float length(const Vec3& v) { return std::sqrt(dot(v, v)); }
-inline Vec3 normalize(const Vec3& v) {
+inline float length(const Vec3& v)
+{
+    return std::sqrt(dot(v, v));
+}
+inline Vec3 normalize(const Vec3& v)
+{
     float l = length(v);
     return l > 0 ? v / l : v;
 }
-inline Vec3 reflect(const Vec3& v, const Vec3& n) { return v - n * (2.0f * dot(v, n)); }
+inline Vec3 reflect(const Vec3& v, const Vec3& n)
+{
+    return v - n * (2.0f * dot(v, n));
+}
 
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float mix(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec3 mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
-inline float smoothstep(float e0, float e1, float x) {
+inline float clamp01(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float mix(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+inline Vec3 mix(const Vec3& a, const Vec3& b, float t)
+{
+    return a + (b - a) * t;
+}
+inline float smoothstep(float e0, float e1, float x)
+{
     float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3.0f - 2.0f * t);
 }
-inline Vec3 rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+inline Vec3 rgb(int r, int g, int b)
+{
+    return {r / 255.0f, g / 255.0f, b / 255.0f};
+}
 // A display colour given in 8-bit values, as linear light for the renderers.
 inline Vec3 srgb(int r, int g, int b)
 {
@@ -58,22 +103,32 @@ inline Vec3 srgb(int r, int g, int b)
 }
 
 // 8-bit picture, rows top first.
-struct Image {
+struct Image
+{
     int w = 0, h = 0;
     std::vector<Rgb> px;
     Image() = default;
-    Image(int width, int height, Rgb fill = {}) : w(width), h(height), px(size_t(width) * height, fill) {}
+    Image(int width, int height, Rgb fill = {})
+        : w(width)
+        , h(height)
+        , px(size_t(width) * height, fill)
+    {}
     Rgb& at(int x, int y) { return px[size_t(y) * w + x]; }
     const Rgb& at(int x, int y) const { return px[size_t(y) * w + x]; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
 };
 
 // Linear-light floating point picture, rows top first.
-struct FImage {
+struct FImage
+{
     int w = 0, h = 0;
     std::vector<Vec3> px;
     FImage() = default;
-    FImage(int width, int height, Vec3 fill = {}) : w(width), h(height), px(size_t(width) * height, fill) {}
+    FImage(int width, int height, Vec3 fill = {})
+        : w(width)
+        , h(height)
+        , px(size_t(width) * height, fill)
+    {}
     Vec3& at(int x, int y) { return px[size_t(y) * w + x]; }
     const Vec3& at(int x, int y) const { return px[size_t(y) * w + x]; }
 };
@@ -92,7 +147,8 @@ bool writeBmp24(const std::string& path, const Image& img);
 bool readBmp24(const std::string& path, Image& img, std::string& why);
 
 // One image of an icon: palette indices (0..15) and the see-through mask.
-struct IconImage {
+struct IconImage
+{
     int size = 0;
     std::vector<uint8_t> index;       // size*size, rows top first
     std::vector<uint8_t> transparent; // 1 where the screen shows through

@@ -6,7 +6,10 @@ namespace picgen {
 
 namespace sdf {
 
-float circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float circle(float x, float y, float cx, float cy, float r)
+{
+    return std::hypot(x - cx, y - cy) - r;
+}
 
 float ellipse(float x, float y, float cx, float cy, float rx, float ry)
 {

@@ -28,24 +28,36 @@ float polygon(float x, float y, const std::vector<std::pair<float, float>>& pts)
 
 using Paint = std::function<Vec3(float x, float y, Vec3 shaded)>;
 
-struct Part {
+struct Part
+{
     Part(std::string n, Sdf s, Vec3 c, float bv = 3.0f, float sh = 0.25f, bool e = true, Paint p = {})
-        : name(std::move(n)), shape(std::move(s)), colour(c), bevel(bv), shine(sh), edged(e), paint(std::move(p))
-    {
-    }
+        : name(std::move(n))
+        , shape(std::move(s))
+        , colour(c)
+        , bevel(bv)
+        , shine(sh)
+        , edged(e)
+        , paint(std::move(p))
+    {}
     std::string name;
     Sdf shape;
-    Vec3 colour;            // base colour, display values 0..1
-    float bevel = 3.0f;     // radius of the rounded edge in pixels
-    float shine = 0.25f;    // strength of the highlight
-    bool edged = true;      // draw a dark line where it meets what lies behind
+    Vec3 colour;         // base colour, display values 0..1
+    float bevel = 3.0f;  // radius of the rounded edge in pixels
+    float shine = 0.25f; // strength of the highlight
+    bool edged = true;   // draw a dark line where it meets what lies behind
     // Optional change of the shaded colour at a point (patterns, stripes).
     Paint paint;
 };
 
-class Canvas {
+class Canvas
+{
 public:
-    Canvas(int w, int h) : m_w(w), m_h(h), m_id(size_t(w) * h, 0), m_col(size_t(w) * h) {}
+    Canvas(int w, int h)
+        : m_w(w)
+        , m_h(h)
+        , m_id(size_t(w) * h, 0)
+        , m_col(size_t(w) * h)
+    {}
     // Paints the part over what is there; returns its id (1, 2, ...).
     int add(const Part& part);
     // Darkens the edges: the outer silhouette in ink, inner edges in a dark shade of the part.

@@ -15,28 +15,30 @@ constexpr uint32_t kSeed = 4127;
 const Vec3 kSun = normalize({-0.66f, 0.36f, 0.40f});
 
 // A formation placed by hand so that the picture has a composition.
-struct Formation {
+struct Formation
+{
     float x, z, radius, height, steep;
 };
 
 const Formation kFormations[] = {
-    {-64, 108, 30, 40, 0.30f},  // the dome cluster on the left
+    {-64, 108, 30, 40, 0.30f}, // the dome cluster on the left
     {-88, 134, 32, 48, 0.34f},
     {-42, 96, 18, 27, 0.28f},
     {-50, 78, 10, 13, 0.25f},
-    {-22, 60, 9, 10, 0.3f},     // an outlier before it
-    {72, 150, 26, 33, 0.33f},   // the wall on the right
+    {-22, 60, 9, 10, 0.3f},   // an outlier before it
+    {72, 150, 26, 33, 0.33f}, // the wall on the right
     {98, 172, 30, 42, 0.36f},
     {52, 128, 14, 18, 0.3f},
-    {8, 430, 80, 52, 0.40f},    // a butte far down the valley
-    {-150, 330, 70, 60, 0.35f}, // far left cliffs
+    {8, 430, 80, 52, 0.40f},            // a butte far down the valley
+    {-150, 330, 70, 60, 0.35f},         // far left cliffs
     {-10.5f, 15.5f, 3.2f, 1.7f, 0.45f}, // outcrops near the camera
     {13, 24, 2.2f, 1.1f, 0.5f},
-    {4.2f, 4.6f, 1.4f, 0.42f, 0.18f},   // a flat slab at the bottom right
+    {4.2f, 4.6f, 1.4f, 0.42f, 0.18f}, // a flat slab at the bottom right
     {-2.8f, 3.3f, 0.7f, 0.16f, 0.6f},
 };
 
-struct Sample {
+struct Sample
+{
     float h = 0;
     float rock = 0;  // 0 sand .. 1 sandstone
     float shrub = 0; // > 0 on a bush
@@ -135,7 +137,8 @@ Sample terrain(float x, float z, float detail)
     }
 
     // Low hills closing the far end of the valley floor.
-    float hills = smoothstep(280.0f, 650.0f, z) * (8.0f + 26.0f * (0.5f + 0.5f * fbm2(x * 0.006f, z * 0.006f, 4, kSeed + 27)));
+    float hills =
+        smoothstep(280.0f, 650.0f, z) * (8.0f + 26.0f * (0.5f + 0.5f * fbm2(x * 0.006f, z * 0.006f, 4, kSeed + 27)));
     rockH = std::max(rockH, hills);
 
     // Far mountains behind the valley.
@@ -166,7 +169,8 @@ Sample terrain(float x, float z, float detail)
                 float lobes = 0.82f + 0.3f * noise2(std::atan2(dz, dx) * 1.6f, float(hsh % 97), kSeed + 9);
                 float u = d / (r * lobes);
                 if (u < 1) {
-                    float twigs = noise2(x * 7.0f, z * 7.0f, kSeed + 10) + 0.5f * noise2(x * 19.0f, z * 19.0f, kSeed + 16);
+                    float twigs =
+                        noise2(x * 7.0f, z * 7.0f, kSeed + 10) + 0.5f * noise2(x * 19.0f, z * 19.0f, kSeed + 16);
                     if (twigs < -0.35f + 0.6f * u * u)
                         continue;
                     float bush = r * (0.85f + 0.3f * unit(hash32(hsh + 3))) * std::sqrt(1 - u * u);
@@ -195,7 +199,8 @@ Sample terrain(float x, float z, float detail)
                 float u = std::hypot(dx, dz) / (r * rough);
                 if (u < 1) {
                     float boulder = r * 0.7f * std::pow(1 - u * u, 0.4f);
-                    boulder *= 1.0f + 0.15f * noise2(x * 4.0f, z * 4.0f, kSeed + 23) + 0.08f * noise2(x * 11.0f, z * 11.0f, kSeed + 26);
+                    boulder *= 1.0f + 0.15f * noise2(x * 4.0f, z * 4.0f, kSeed + 23) +
+                               0.08f * noise2(x * 11.0f, z * 11.0f, kSeed + 26);
                     if (floorH + boulder > s.h) {
                         s.h = floorH + boulder;
                         s.rock = 1.0f;
@@ -236,7 +241,10 @@ Sample terrain(float x, float z, float detail)
     return s;
 }
 
-float heightAt(float x, float z, float detail) { return terrain(x, z, detail).h; }
+float heightAt(float x, float z, float detail)
+{
+    return terrain(x, z, detail).h;
+}
 
 Vec3 skyColour(const Vec3& d)
 {
@@ -255,7 +263,8 @@ Vec3 skyColour(const Vec3& d)
         float density = smoothstep(0.02f, 0.45f, n + 0.25f * wisp - 0.05f);
         density *= smoothstep(0.02f, 0.15f, d.y);
         // Light side towards the sun, grey bellies underneath.
-        float lit = smoothstep(-0.2f, 0.5f, n - fbm2(px * 0.00045f + 2.0f + kSun.x * 0.2f, pz * 0.00045f + kSun.z * 0.2f, 4, kSeed + 20));
+        float lit = smoothstep(
+            -0.2f, 0.5f, n - fbm2(px * 0.00045f + 2.0f + kSun.x * 0.2f, pz * 0.00045f + kSun.z * 0.2f, 4, kSeed + 20));
         Vec3 cloud = mix(srgb(178, 186, 200), srgb(255, 252, 246), 0.55f + 0.45f * lit);
         c = mix(c, cloud * 1.05f, density * 0.9f);
     }
@@ -291,7 +300,8 @@ Vec3 strata(float y, float x, float z)
     return c;
 }
 
-struct Hit {
+struct Hit
+{
     bool hit = false;
     float t = 0;
     Vec3 p;
@@ -352,7 +362,8 @@ Vec3 shadePoint(const Hit& hit, const Vec3& dir)
 
     Vec3 albedo;
     float grain = noise2(p.x * 3.0f, p.z * 3.0f, kSeed + 40);
-    Vec3 sand = mix(srgb(184, 112, 74), srgb(208, 148, 104), 0.5f + 0.6f * fbm2(p.x * 0.08f, p.z * 0.08f, 4, kSeed + 41));
+    Vec3 sand =
+        mix(srgb(184, 112, 74), srgb(208, 148, 104), 0.5f + 0.6f * fbm2(p.x * 0.08f, p.z * 0.08f, 4, kSeed + 41));
     sand = mix(sand, srgb(160, 96, 66), 0.5f * smoothstep(0.0f, 0.7f, fbm2(p.x * 0.03f, p.z * 0.03f, 3, kSeed + 42)));
     // Wind ripples and scattered grit.
     float ripple = std::sin(p.x * 5.0f + p.z * 2.2f + 4.0f * noise2(p.x * 0.4f, p.z * 0.4f, kSeed + 48));
@@ -403,8 +414,9 @@ Vec3 shadePoint(const Hit& hit, const Vec3& dir)
             rock *= 0.85f + 0.25f * noise2(p.x * 20.0f, p.z * 20.0f + p.y * 20.0f, kSeed + 51);
         }
         // Sand gathers on the gentle tops and at the foot of the rock.
-        float sandy = smoothstep(0.9f, 0.98f, n.y) * smoothstep(-0.1f, 0.4f, fbm2(p.x * 0.2f, p.z * 0.2f, 3, kSeed + 49)) * 0.6f +
-                      (1.0f - s.rock);
+        float sandy =
+            smoothstep(0.9f, 0.98f, n.y) * smoothstep(-0.1f, 0.4f, fbm2(p.x * 0.2f, p.z * 0.2f, 3, kSeed + 49)) * 0.6f +
+            (1.0f - s.rock);
         albedo = mix(rock, sand, clamp01(sandy));
     }
 

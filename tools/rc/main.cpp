@@ -57,9 +57,8 @@ bool IsIdentifier(const std::string& s)
 {
     if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0])))
         return false;
-    return std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 } // namespace

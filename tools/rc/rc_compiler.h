@@ -31,17 +31,19 @@ struct SourceLocation
 class CompileError : public std::runtime_error
 {
 public:
-    explicit CompileError(const std::string& message) : std::runtime_error(message) {}
+    explicit CompileError(const std::string& message)
+        : std::runtime_error(message)
+    {}
     CompileError(const SourceLocation& where, const std::string& message);
 };
 
 // One control of a dialog template. Coordinates are dialog units.
 struct ControlItem
 {
-    std::string className;                 // "BUTTON", "STATIC", ... or a custom class as written
-    std::string text;                      // UTF-8, empty when textId is set
-    std::optional<std::uint16_t> textId;   // resource number as the text (ICON controls)
-    std::int32_t id = 0;                   // -1 for IDC_STATIC
+    std::string className;               // "BUTTON", "STATIC", ... or a custom class as written
+    std::string text;                    // UTF-8, empty when textId is set
+    std::optional<std::uint16_t> textId; // resource number as the text (ICON controls)
+    std::int32_t id = 0;                 // -1 for IDC_STATIC
     std::int32_t x = 0, y = 0, cx = 0, cy = 0;
     std::uint32_t style = 0;
     std::uint32_t exStyle = 0;
@@ -51,25 +53,25 @@ struct ControlItem
 struct Dialog
 {
     std::uint16_t id = 0;
-    bool extended = false;                 // DIALOGEX
-    std::string caption;                   // UTF-8
+    bool extended = false; // DIALOGEX
+    std::string caption;   // UTF-8
     std::uint32_t style = 0;
     std::uint32_t exStyle = 0;
     std::int32_t x = 0, y = 0, cx = 0, cy = 0;
     bool hasFont = false;
     std::uint16_t pointSize = 0;
     std::string faceName;
-    std::uint16_t weight = 400;            // FW_NORMAL unless FONT says otherwise
+    std::uint16_t weight = 400; // FW_NORMAL unless FONT says otherwise
     std::uint8_t italic = 0;
-    std::uint8_t charset = 1;              // DEFAULT_CHARSET unless FONT says otherwise
-    std::vector<ControlItem> items;        // in template (tab) order
+    std::uint8_t charset = 1;       // DEFAULT_CHARSET unless FONT says otherwise
+    std::vector<ControlItem> items; // in template (tab) order
     SourceLocation where;
 };
 
 struct StringEntry
 {
     std::uint16_t id = 0;
-    std::string text;                      // UTF-8
+    std::string text; // UTF-8
     SourceLocation where;
 };
 
@@ -77,7 +79,7 @@ struct StringEntry
 struct FileResource
 {
     std::uint16_t id = 0;
-    std::string path;                      // as resolved against the script's folder
+    std::string path; // as resolved against the script's folder
     std::vector<std::uint8_t> bytes;
     SourceLocation where;
 };
@@ -93,7 +95,7 @@ struct Script
 
 struct Options
 {
-    std::vector<std::string> includeDirs;  // searched after the including file's folder
+    std::vector<std::string> includeDirs; // searched after the including file's folder
 };
 
 // Reads and compiles the script at path. Throws CompileError.

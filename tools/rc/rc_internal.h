@@ -26,8 +26,8 @@ enum class TokenKind
 struct Token
 {
     TokenKind kind = TokenKind::End;
-    std::string text;          // identifier or punctuation as written; decoded bytes for strings
-    std::uint32_t number = 0;  // value of a number
+    std::string text;         // identifier or punctuation as written; decoded bytes for strings
+    std::uint32_t number = 0; // value of a number
     SourceLocation where;
 };
 
@@ -66,10 +66,9 @@ private:
         SourceLocation where;
     };
 
-    void ReadFile(const std::string& path, const SourceLocation* includedFrom, int depth,
-                  std::vector<Token>& out);
-    void Directive(const std::string& text, const SourceLocation& where, const std::string& folder,
-                   int depth, std::vector<Condition>& conditions, std::vector<Token>& out);
+    void ReadFile(const std::string& path, const SourceLocation* includedFrom, int depth, std::vector<Token>& out);
+    void Directive(const std::string& text, const SourceLocation& where, const std::string& folder, int depth,
+                   std::vector<Condition>& conditions, std::vector<Token>& out);
     void Expand(const std::vector<Token>& in, std::vector<Token>& out, std::set<std::string>& active,
                 const SourceLocation& where) const;
     bool EvaluateCondition(const std::vector<Token>& tokens, const SourceLocation& where) const;
@@ -91,8 +90,8 @@ class ExpressionReader
 public:
     using Lookup = std::function<std::optional<std::uint32_t>(const Token&)>;
 
-    ExpressionReader(const std::vector<Token>& tokens, std::size_t& pos, Lookup lookup,
-                     bool unknownIsZero, bool allowLogical);
+    ExpressionReader(const std::vector<Token>& tokens, std::size_t& pos, Lookup lookup, bool unknownIsZero,
+                     bool allowLogical);
 
     std::uint32_t Read();
 

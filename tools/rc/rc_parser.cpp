@@ -82,11 +82,10 @@ constexpr ControlKind kControlKinds[] = {
     {"ICON", "STATIC", 0x0003, Form::Icon},
 };
 
-constexpr const char* kPredefinedClasses[] = {"BUTTON",  "STATIC",  "EDIT",
-                                              "COMBOBOX", "LISTBOX", "SCROLLBAR"};
+constexpr const char* kPredefinedClasses[] = {"BUTTON", "STATIC", "EDIT", "COMBOBOX", "LISTBOX", "SCROLLBAR"};
 
-constexpr const char* kMemoryOptions[] = {"PRELOAD",  "LOADONCALL", "FIXED",  "MOVEABLE", "DISCARDABLE",
-                                          "PURE",     "IMPURE",     "SHARED", "NONSHARED"};
+constexpr const char* kMemoryOptions[] = {"PRELOAD", "LOADONCALL", "FIXED",  "MOVEABLE", "DISCARDABLE",
+                                          "PURE",    "IMPURE",     "SHARED", "NONSHARED"};
 
 std::string Upper(std::string s)
 {
@@ -103,11 +102,12 @@ std::string Where(const SourceLocation& at)
 class Parser
 {
 public:
-    Parser(const std::vector<Token>& tokens, const std::string& folder, const Options& options,
-           Script& script)
-        : m_tokens(tokens), m_folder(folder), m_options(options), m_script(script)
-    {
-    }
+    Parser(const std::vector<Token>& tokens, const std::string& folder, const Options& options, Script& script)
+        : m_tokens(tokens)
+        , m_folder(folder)
+        , m_options(options)
+        , m_script(script)
+    {}
 
     void Run()
     {
@@ -131,10 +131,7 @@ public:
     }
 
 private:
-    const Token& Peek(std::size_t ahead = 0) const
-    {
-        return m_tokens[std::min(m_pos + ahead, m_tokens.size() - 1)];
-    }
+    const Token& Peek(std::size_t ahead = 0) const { return m_tokens[std::min(m_pos + ahead, m_tokens.size() - 1)]; }
 
     const Token& Next()
     {
@@ -144,10 +141,7 @@ private:
         return t;
     }
 
-    bool AtPunct(const char* punct) const
-    {
-        return Peek().kind == TokenKind::Punct && Peek().text == punct;
-    }
+    bool AtPunct(const char* punct) const { return Peek().kind == TokenKind::Punct && Peek().text == punct; }
 
     [[noreturn]] void Fail(const std::string& message) const { throw CompileError(Peek().where, message); }
 
@@ -177,8 +171,7 @@ private:
         const SourceLocation at = Peek().where;
         const auto v = static_cast<std::int32_t>(Number());
         if (v < -32768 || v > 32767)
-            throw CompileError(at, std::string(what) + " " + std::to_string(v) +
-                                       " is outside -32768..32767");
+            throw CompileError(at, std::string(what) + " " + std::to_string(v) + " is outside -32768..32767");
         return v;
     }
 
@@ -271,8 +264,8 @@ private:
         }
     }
 
-    void FileResourceStatement(std::uint16_t id, const SourceLocation& at,
-                               std::vector<FileResource>& list, const char* what)
+    void FileResourceStatement(std::uint16_t id, const SourceLocation& at, std::vector<FileResource>& list,
+                               const char* what)
     {
         CheckDuplicate(list, id, at, what);
         SkipMemoryOptions();
@@ -300,19 +293,17 @@ private:
         if (found.empty())
             throw CompileError(nameAt, std::string("cannot open ") + what + " file '" + name + "'");
         std::ifstream in(found, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof())
             throw CompileError(nameAt, std::string("cannot read ") + what + " file '" + name + "'");
 
         // A first look at the format, so that a wrong file fails the build, not the program.
         const bool isBitmap = std::string(what) == "bitmap";
         const bool ok = isBitmap ? bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'
-                                 : bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 &&
-                                       bytes[2] == 1 && bytes[3] == 0 && (bytes[4] | bytes[5]) != 0;
+                                 : bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 &&
+                                       bytes[3] == 0 && (bytes[4] | bytes[5]) != 0;
         if (!ok)
-            throw CompileError(nameAt, "'" + name + "' is not " +
-                                           (isBitmap ? "a BMP file" : "an icon file"));
+            throw CompileError(nameAt, "'" + name + "' is not " + (isBitmap ? "a BMP file" : "an icon file"));
         list.push_back(FileResource{id, found, std::move(bytes), at});
         m_script.dependencies.push_back(found);
     }
@@ -396,8 +387,7 @@ private:
             } else if (IsKeyword(t, "MENU") || IsKeyword(t, "CLASS")) {
                 Fail("'" + t.text + "' in a dialog is not supported");
             } else {
-                Fail("expected BEGIN or a dialog statement (STYLE, EXSTYLE, CAPTION, FONT) but found " +
-                     Describe(t));
+                Fail("expected BEGIN or a dialog statement (STYLE, EXSTYLE, CAPTION, FONT) but found " + Describe(t));
             }
         }
         Next();
@@ -472,8 +462,8 @@ private:
         const SourceLocation at = Peek().where;
         const auto id = static_cast<std::int32_t>(Number());
         if (!d.extended && (id < -32768 || id > 65535))
-            throw CompileError(at, "control ID " + std::to_string(id) +
-                                       " does not fit in 16 bits (a DIALOGEX allows 32)");
+            throw CompileError(at,
+                               "control ID " + std::to_string(id) + " does not fit in 16 bits (a DIALOGEX allows 32)");
         return id;
     }
 
@@ -603,8 +593,7 @@ Script CompileScript(const std::string& path, const Options& options)
     files.insert(files.end(), script.dependencies.begin(), script.dependencies.end());
     script.dependencies.clear();
     for (const std::string& f : files) {
-        if (std::find(script.dependencies.begin(), script.dependencies.end(), f) ==
-            script.dependencies.end())
+        if (std::find(script.dependencies.begin(), script.dependencies.end(), f) == script.dependencies.end())
             script.dependencies.push_back(f);
     }
     return script;

@@ -24,8 +24,7 @@ namespace quillane::rc {
 
 CompileError::CompileError(const SourceLocation& where, const std::string& message)
     : std::runtime_error(where.file + ":" + std::to_string(where.line) + ": " + message)
-{
-}
+{}
 
 namespace detail {
 
@@ -98,8 +97,7 @@ std::uint32_t ParseNumber(const std::string& text, const SourceLocation& where)
 // Decodes a string that starts at line[pos] == '"'; leaves pos after the closing quote.
 // Escapes name characters: \x takes up to two hex digits in a plain string and
 // up to four in an L"" string.
-std::string ReadString(const std::string& line, std::size_t& pos, const SourceLocation& where,
-                       bool wide)
+std::string ReadString(const std::string& line, std::size_t& pos, const SourceLocation& where, bool wide)
 {
     std::string out;
     ++pos;
@@ -124,12 +122,24 @@ std::string ReadString(const std::string& line, std::size_t& pos, const SourceLo
         const char e = line[pos + 1];
         pos += 2;
         switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'a': out += '\a'; break;
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'a':
+            out += '\a';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
         case 'x':
         case 'X': {
             std::uint32_t cp = 0;
@@ -241,8 +251,7 @@ bool IsKeyword(const Token& token, const char* keyword)
         return false;
     std::size_t i = 0;
     for (; keyword[i] != '\0'; ++i) {
-        if (i >= token.text.size() ||
-            std::toupper(static_cast<unsigned char>(token.text[i])) != keyword[i])
+        if (i >= token.text.size() || std::toupper(static_cast<unsigned char>(token.text[i])) != keyword[i])
             return false;
     }
     return i == token.text.size();
@@ -267,7 +276,9 @@ std::string Describe(const Token& token)
 // ---------------------------------------------------------------------------
 // Preprocessor
 
-Preprocessor::Preprocessor(const Options& options) : m_options(options) {}
+Preprocessor::Preprocessor(const Options& options)
+    : m_options(options)
+{}
 
 std::vector<Token> Preprocessor::Run(const std::string& path)
 {
@@ -302,10 +313,9 @@ void Preprocessor::ReadFile(const std::string& path, const SourceLocation* inclu
     if (std::find(m_files.begin(), m_files.end(), path) == m_files.end())
         m_files.push_back(path);
 
-    if (content.size() >= 2 && ((static_cast<unsigned char>(content[0]) == 0xFF &&
-                                 static_cast<unsigned char>(content[1]) == 0xFE) ||
-                                (static_cast<unsigned char>(content[0]) == 0xFE &&
-                                 static_cast<unsigned char>(content[1]) == 0xFF)))
+    if (content.size() >= 2 &&
+        ((static_cast<unsigned char>(content[0]) == 0xFF && static_cast<unsigned char>(content[1]) == 0xFE) ||
+         (static_cast<unsigned char>(content[0]) == 0xFE && static_cast<unsigned char>(content[1]) == 0xFF)))
         throw CompileError(path + ":1: UTF-16 text is not supported; save the file as UTF-8");
     if (content.compare(0, 3, "\xEF\xBB\xBF") == 0)
         content.erase(0, 3);
@@ -423,8 +433,7 @@ void Preprocessor::ReadFile(const std::string& path, const SourceLocation* inclu
         throw CompileError(conditions.back().where, "#if without #endif");
 }
 
-void Preprocessor::Directive(const std::string& text, const SourceLocation& where,
-                             const std::string& folder, int depth,
+void Preprocessor::Directive(const std::string& text, const SourceLocation& where, const std::string& folder, int depth,
                              std::vector<Condition>& conditions, std::vector<Token>& out)
 {
     std::size_t pos = 0;
@@ -531,16 +540,15 @@ void Preprocessor::Directive(const std::string& text, const SourceLocation& wher
     throw CompileError(where, "unknown directive '#" + name + "'");
 }
 
-void Preprocessor::Expand(const std::vector<Token>& in, std::vector<Token>& out,
-                          std::set<std::string>& active, const SourceLocation& where) const
+void Preprocessor::Expand(const std::vector<Token>& in, std::vector<Token>& out, std::set<std::string>& active,
+                          const SourceLocation& where) const
 {
     for (const Token& token : in) {
         if (token.kind == TokenKind::Identifier && !active.count(token.text)) {
             const auto it = m_macros.find(token.text);
             if (it != m_macros.end()) {
                 if (it->second.functionLike)
-                    throw CompileError(where, "macro '" + token.text +
-                                                  "' takes arguments, which are not supported");
+                    throw CompileError(where, "macro '" + token.text + "' takes arguments, which are not supported");
                 active.insert(token.text);
                 Expand(it->second.body, out, active, where);
                 active.erase(token.text);
@@ -553,16 +561,14 @@ void Preprocessor::Expand(const std::vector<Token>& in, std::vector<Token>& out,
     }
 }
 
-bool Preprocessor::EvaluateCondition(const std::vector<Token>& tokens,
-                                     const SourceLocation& where) const
+bool Preprocessor::EvaluateCondition(const std::vector<Token>& tokens, const SourceLocation& where) const
 {
     // "defined NAME" and "defined(NAME)" are answered before macros expand.
     std::vector<Token> resolved;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == TokenKind::Identifier && tokens[i].text == "defined") {
             std::size_t j = i + 1;
-            const bool paren = j < tokens.size() && tokens[j].text == "(" &&
-                               tokens[j].kind == TokenKind::Punct;
+            const bool paren = j < tokens.size() && tokens[j].text == "(" && tokens[j].kind == TokenKind::Punct;
             if (paren)
                 ++j;
             if (j >= tokens.size() || tokens[j].kind != TokenKind::Identifier)
@@ -601,8 +607,8 @@ bool Preprocessor::EvaluateCondition(const std::vector<Token>& tokens,
     return value != 0;
 }
 
-std::string Preprocessor::FindInclude(const std::string& name, bool quoted,
-                                      const std::string& folder, const SourceLocation& where) const
+std::string Preprocessor::FindInclude(const std::string& name, bool quoted, const std::string& folder,
+                                      const SourceLocation& where) const
 {
     const std::string file = NormalizePath(name);
     std::vector<std::string> dirs;
@@ -627,12 +633,14 @@ std::string Preprocessor::FindInclude(const std::string& name, bool quoted,
 // ---------------------------------------------------------------------------
 // Expressions
 
-ExpressionReader::ExpressionReader(const std::vector<Token>& tokens, std::size_t& pos,
-                                   Lookup lookup, bool unknownIsZero, bool allowLogical)
-    : m_tokens(tokens), m_pos(pos), m_lookup(std::move(lookup)), m_unknownIsZero(unknownIsZero),
-      m_allowLogical(allowLogical)
-{
-}
+ExpressionReader::ExpressionReader(const std::vector<Token>& tokens, std::size_t& pos, Lookup lookup,
+                                   bool unknownIsZero, bool allowLogical)
+    : m_tokens(tokens)
+    , m_pos(pos)
+    , m_lookup(std::move(lookup))
+    , m_unknownIsZero(unknownIsZero)
+    , m_allowLogical(allowLogical)
+{}
 
 const Token& ExpressionReader::Peek() const
 {
@@ -742,8 +750,7 @@ std::uint32_t ExpressionReader::Equality()
 std::uint32_t ExpressionReader::Relational()
 {
     std::uint32_t v = Shift();
-    while (m_allowLogical &&
-           (PeekPunct("<") || PeekPunct(">") || PeekPunct("<=") || PeekPunct(">="))) {
+    while (m_allowLogical && (PeekPunct("<") || PeekPunct(">") || PeekPunct("<=") || PeekPunct(">="))) {
         const std::string op = Peek().text;
         ++m_pos;
         const auto a = static_cast<std::int32_t>(v);

@@ -73,8 +73,8 @@ POINT OpaquePixel(UINT nBitmap, POINT near, const std::function<bool(int, int)>&
         for (int x = 0; x < bm.bmWidth; ++x) {
             if (dc.GetPixel(x, y) == key || !allowed(x, y))
                 continue;
-            const long distance = static_cast<long>(x - near.x) * (x - near.x) +
-                                  static_cast<long>(y - near.y) * (y - near.y);
+            const long distance =
+                static_cast<long>(x - near.x) * (x - near.x) + static_cast<long>(y - near.y) * (y - near.y);
             if (bestDistance < 0 || distance < bestDistance) {
                 bestDistance = distance;
                 best = {x, y};
@@ -103,7 +103,9 @@ QImage Opaque(const QPixmap& grab)
 class Tour
 {
 public:
-    explicit Tour(QString outDir) : m_outDir(std::move(outDir)) {}
+    explicit Tour(QString outDir)
+        : m_outDir(std::move(outDir))
+    {}
 
     int Run();
 
@@ -140,8 +142,8 @@ void Tour::Shot(const std::string& name)
     ++m_nShot;
     char number[16];
     std::snprintf(number, sizeof number, "%02d", m_nShot);
-    const QString path = QDir(m_outDir).filePath(QString::fromLatin1(number) + "_" +
-                                                 QString::fromStdString(name) + ".png");
+    const QString path =
+        QDir(m_outDir).filePath(QString::fromLatin1(number) + "_" + QString::fromStdString(name) + ".png");
     if (!Screen().save(path, "PNG")) {
         std::fprintf(stderr, "quillane_tour: cannot write %s\n", qPrintable(path));
         m_bFailed = true;
@@ -257,7 +259,12 @@ void Tour::Drag(const std::string& name, POINT from, int dx, int dy, int steps)
 // it too. Both run in loops of their own, so a timer plays the user there.
 bool Tour::ShowAbout()
 {
-    enum Stage { WaitMenu, WaitAbout, Closed };
+    enum Stage
+    {
+        WaitMenu,
+        WaitAbout,
+        Closed
+    };
     Stage stage = WaitMenu;
     QTimer user;
     user.setInterval(20);
@@ -267,9 +274,8 @@ bool Tour::ShowAbout()
             if (!menu)
                 return;
             const QList<QAction*> actions = menu->actions();
-            const auto about = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
-                return a->text().contains("About QuillaneDemo");
-            });
+            const auto about = std::find_if(actions.begin(), actions.end(),
+                                            [](QAction* a) { return a->text().contains("About QuillaneDemo"); });
             if (about == actions.end())
                 return;
             menu->setActiveAction(*about);

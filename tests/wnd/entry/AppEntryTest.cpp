@@ -11,9 +11,12 @@
 
 namespace {
 
-class CEntryApp : public CWinApp {
+class CEntryApp : public CWinApp
+{
 public:
-    CEntryApp() : CWinApp(nullptr) {}
+    CEntryApp()
+        : CWinApp(nullptr)
+    {}
 
     BOOL InitInstance() override
     {
@@ -21,8 +24,8 @@ public:
                    std::strcmp(m_pszExeName, "test_app_entry") == 0 && m_pszAppName &&
                    std::strcmp(m_pszAppName, "test_app_entry") == 0 && Enable3dControlsStatic();
         // A main window that closes once the loop runs: Run ends with it.
-        const BOOL created = m_main.CreateEx(0, nullptr, "entry", WS_POPUP | WS_VISIBLE, CRect(10, 10, 110, 110),
-                                             nullptr, 0);
+        const BOOL created =
+            m_main.CreateEx(0, nullptr, "entry", WS_POPUP | WS_VISIBLE, CRect(10, 10, 110, 110), nullptr, 0);
         m_initOk = m_initOk && created;
         m_pMainWnd = &m_main;
         m_main.PostMessage(WM_CLOSE);
