@@ -4,28 +4,17 @@
 
 #include "gdi_internal.h"
 #include "gdiplatform.h"
+#include "handletable.h"
 
 namespace quillane::gdi::detail {
 namespace {
 
-static_assert(sizeof(void*) == 8, "handles pack a generation, a kind and an index into 64 bits");
-
-// A handle is (generation << 32) | (kind << 24) | (slot index + 1): never
-// null, and stale once its slot's generation moves on.
-constexpr std::uint64_t kIndexBits = 24;
-constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << kIndexBits) - 1;
-constexpr std::size_t kMaxSlots = kIndexMask - 1;
-
-struct Slot
-{
-    std::unique_ptr<Object> obj;
-    std::uint32_t generation = 1;
-};
-
+// Every object made through the API, stock objects included (those are never
+// freed and not counted). A handle carries its object's kind as its tag, so a
+// handle whose kind bits were altered names nothing.
 struct Table
 {
-    std::vector<Slot> slots;
-    std::vector<std::uint32_t> freeSlots;
+    HandleTable<Object, HGDIOBJ> handles;
     ObjectCounts counts;
 };
 
@@ -57,54 +46,24 @@ int* CounterFor(ObjectCounts& c, Kind k)
     }
 }
 
-Slot* Decode(HGDIOBJ h)
-{
-    const auto v = reinterpret_cast<std::uint64_t>(h);
-    const std::uint64_t idx1 = v & kIndexMask;
-    if (idx1 == 0)
-        return nullptr;
-    Table& t = TheTable();
-    if (idx1 - 1 >= t.slots.size())
-        return nullptr;
-    Slot& s = t.slots[idx1 - 1];
-    if (!s.obj || s.generation != static_cast<std::uint32_t>(v >> 32))
-        return nullptr;
-    if (static_cast<std::uint64_t>(s.obj->kind) != ((v >> kIndexBits) & 0xFF))
-        return nullptr;
-    return &s;
-}
-
 } // namespace
 
 HGDIOBJ Register(std::unique_ptr<Object> obj)
 {
     Table& t = TheTable();
-    std::uint32_t idx;
-    if (!t.freeSlots.empty()) {
-        idx = t.freeSlots.back();
-        t.freeSlots.pop_back();
-    } else {
-        if (t.slots.size() >= kMaxSlots)
-            return nullptr;
-        t.slots.emplace_back();
-        idx = static_cast<std::uint32_t>(t.slots.size() - 1);
-    }
-    Slot& s = t.slots[idx];
     const Kind kind = obj->kind;
-    if (!obj->stock) {
+    const bool counted = !obj->stock;
+    const HGDIOBJ h = t.handles.Add(std::move(obj), static_cast<std::uint8_t>(kind));
+    if (h && counted) {
         if (int* c = CounterFor(t.counts, kind))
             ++*c;
     }
-    s.obj = std::move(obj);
-    const std::uint64_t v = (static_cast<std::uint64_t>(s.generation) << 32) |
-                            (static_cast<std::uint64_t>(kind) << kIndexBits) | (idx + 1u);
-    return reinterpret_cast<HGDIOBJ>(v);
+    return h;
 }
 
 Object* LookupHeld(HGDIOBJ h)
 {
-    Slot* s = Decode(h);
-    return s ? s->obj.get() : nullptr;
+    return TheTable().handles.Find(h);
 }
 
 Object* Lookup(HGDIOBJ h, Kind kind)
@@ -172,18 +131,15 @@ bool TakePixels(std::size_t n, std::vector<std::uint32_t>* out)
 
 void Free(HGDIOBJ h)
 {
-    Slot* s = Decode(h);
-    if (!s || s->obj->stock)
-        return;
     Table& t = TheTable();
-    if (int* c = CounterFor(t.counts, s->obj->kind))
+    Object* o = t.handles.Find(h);
+    if (!o || o->stock)
+        return;
+    if (int* c = CounterFor(t.counts, o->kind))
         --*c;
-    std::unique_ptr<Object> dead = std::move(s->obj);
-    if (++s->generation == 0)
-        s->generation = 1;
-    t.freeSlots.push_back(static_cast<std::uint32_t>(s - t.slots.data()));
+    std::unique_ptr<Object> dead = t.handles.Remove(h);
     KeepPixels(*dead);
-    dead.reset(); // after the slot is consistent, in case the destructor looks things up
+    dead.reset(); // after the table is consistent, in case the destructor looks things up
 }
 
 Bitmap* HeldBitmap(const DC& dc)

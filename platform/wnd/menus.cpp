@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "dlginternal.h"
+#include "handletable.h"
 
 namespace quillane::wnd::detail {
 
@@ -32,16 +33,9 @@ struct Menu
     std::unique_ptr<CMenu> temp; // FromHandle's object when none is attached
 };
 
-struct Slot
-{
-    std::unique_ptr<Menu> menu;
-    std::uint32_t generation = 1;
-};
-
 struct MenuTable
 {
-    std::vector<Slot> entries;
-    std::vector<std::uint32_t> freeSlots;
+    quillane::gdi::detail::HandleTable<Menu, HMENU> menus;
     std::map<HWND, HMENU> systemMenus;
 };
 
@@ -51,45 +45,14 @@ MenuTable& T()
     return *table;
 }
 
-HMENU MakeHandle(std::uint32_t index, std::uint32_t generation)
-{
-    return reinterpret_cast<HMENU>((static_cast<UINT_PTR>(generation) << 32) | (static_cast<UINT_PTR>(index) + 1));
-}
-
-bool Decode(HMENU h, std::uint32_t* index)
-{
-    const UINT_PTR value = reinterpret_cast<UINT_PTR>(h);
-    const std::uint32_t low = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
-    const std::uint32_t generation = static_cast<std::uint32_t>(value >> 32);
-    MenuTable& t = T();
-    if (low == 0 || generation == 0 || low - 1 >= t.entries.size())
-        return false;
-    const Slot& s = t.entries[low - 1];
-    if (s.generation != generation || !s.menu)
-        return false;
-    *index = low - 1;
-    return true;
-}
-
 Menu* FindMenu(HMENU h)
 {
-    std::uint32_t index = 0;
-    return Decode(h, &index) ? T().entries[index].menu.get() : nullptr;
+    return T().menus.Find(h);
 }
 
 HMENU NewMenu()
 {
-    MenuTable& t = T();
-    std::uint32_t index;
-    if (!t.freeSlots.empty()) {
-        index = t.freeSlots.back();
-        t.freeSlots.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(t.entries.size());
-        t.entries.emplace_back();
-    }
-    t.entries[index].menu = std::make_unique<Menu>();
-    return MakeHandle(index, t.entries[index].generation);
+    return T().menus.Add(std::make_unique<Menu>());
 }
 
 HMENU SubMenuOf(const MenuItem& item)
@@ -153,14 +116,12 @@ bool MakeItem(UINT uFlags, UINT_PTR uIDNewItem, LPCTSTR lpNewItem, MenuItem* out
 
 void DestroyMenuTree(HMENU hMenu, int depth)
 {
-    std::uint32_t index = 0;
-    if (depth > 16 || !Decode(hMenu, &index))
+    if (depth > 16)
         return;
     MenuTable& t = T();
-    std::unique_ptr<Menu> menu = std::move(t.entries[index].menu);
-    if (++t.entries[index].generation == 0)
-        t.entries[index].generation = 1;
-    t.freeSlots.push_back(index);
+    std::unique_ptr<Menu> menu = t.menus.Remove(hMenu);
+    if (!menu)
+        return;
     for (auto it = t.systemMenus.begin(); it != t.systemMenus.end();) {
         if (it->second == hMenu)
             it = t.systemMenus.erase(it);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "handletable.h"
 #include "wndinternal.h"
 #include "wndplatform.h"
 
@@ -16,23 +17,14 @@ namespace quillane::wnd::detail {
 
 namespace {
 
-static_assert(sizeof(UINT_PTR) == 8, "window handles pack an index and a generation in 64 bits");
-
-struct Slot
-{
-    std::unique_ptr<Window> window;
-    std::uint32_t generation = 1;
-};
-
 struct Table
 {
-    std::vector<Slot> entries;
-    std::vector<std::uint32_t> freeSlots;
+    quillane::gdi::detail::HandleTable<Window, HWND> windows;
     std::vector<HWND> topLevels; // z-order, bottom first
+    // Destroyed windows, freed once no window procedure is running.
     std::vector<std::unique_ptr<Window>> graveyard;
     std::map<std::string, std::shared_ptr<WindowClass>> classes; // by upper-case name
     ATOM nextAtom = 0xC000;
-    int count = 0;
     bool builtinsRegistered = false;
 };
 
@@ -49,12 +41,6 @@ std::string ClassKey(LPCTSTR name)
     for (char& c : key)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return key;
-}
-
-HWND MakeHandle(std::uint32_t index, std::uint32_t generation)
-{
-    const UINT_PTR value = (static_cast<UINT_PTR>(generation) << 32) | (static_cast<UINT_PTR>(index) + 1);
-    return reinterpret_cast<HWND>(value);
 }
 
 ATOM AddClass(const WNDCLASS& wc)
@@ -94,23 +80,6 @@ void EnsureBuiltinClasses()
     RegisterStaticClass();
     RegisterTooltipClass();
     RegisterDialogClasses();
-}
-
-bool Decode(HWND hwnd, std::uint32_t* index)
-{
-    const UINT_PTR value = reinterpret_cast<UINT_PTR>(hwnd);
-    const std::uint32_t low = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
-    const std::uint32_t generation = static_cast<std::uint32_t>(value >> 32);
-    if (low == 0 || generation == 0)
-        return false;
-    const Table& t = T();
-    if (low - 1 >= t.entries.size())
-        return false;
-    const Slot& slot = t.entries[low - 1];
-    if (slot.generation != generation || !slot.window)
-        return false;
-    *index = low - 1;
-    return true;
 }
 
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned)
@@ -192,18 +161,13 @@ int CopyTextOut(const std::string& text, LPTSTR buffer, int max)
 // ---------------------------------------------------------------------------
 Window* Find(HWND hwnd)
 {
-    std::uint32_t index = 0;
-    if (!Decode(hwnd, &index))
-        return nullptr;
-    return T().entries[index].window.get();
+    return T().windows.Find(hwnd);
 }
 
 std::vector<HWND> AllWindows()
 {
     std::vector<HWND> result;
-    for (const Slot& s : T().entries)
-        if (s.window)
-            result.push_back(s.window->hwnd);
+    T().windows.ForEachLive([&](const Window& w) { result.push_back(w.hwnd); });
     return result;
 }
 
@@ -411,9 +375,10 @@ BOOL UnregisterClass(LPCTSTR lpClassName, HINSTANCE)
     auto it = classes.find(ClassKey(lpClassName));
     if (it == classes.end())
         return FALSE;
-    for (const Slot& s : T().entries)
-        if (s.window && s.window->cls == it->second)
-            return FALSE; // windows of the class still exist
+    bool inUse = false;
+    T().windows.ForEachLive([&](const Window& w) { inUse = inUse || w.cls == it->second; });
+    if (inUse)
+        return FALSE; // windows of the class still exist
     classes.erase(it);
     return TRUE;
 }
@@ -475,20 +440,12 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, 
     nHeight = std::max(0, nHeight);
 
     Table& t = T();
-    std::uint32_t index;
-    if (!t.freeSlots.empty()) {
-        index = t.freeSlots.back();
-        t.freeSlots.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(t.entries.size());
-        t.entries.emplace_back();
-    }
-    Slot& slot = t.entries[index];
-    slot.window = std::make_unique<Window>();
-    const HWND hwnd = MakeHandle(index, slot.generation);
-    ++t.count;
+    auto made = std::make_unique<Window>();
+    Window* w = made.get();
+    const HWND hwnd = t.windows.Add(std::move(made));
+    if (!hwnd)
+        return nullptr;
 
-    Window* w = slot.window.get();
     w->hwnd = hwnd;
     w->cls = cls;
     w->proc = cls->proc;
@@ -642,16 +599,8 @@ BOOL DestroyWindow(HWND hWnd)
     }
     w->peer = nullptr;
 
-    std::uint32_t index = 0;
-    if (Decode(hWnd, &index)) {
-        Slot& slot = t.entries[index];
-        t.graveyard.push_back(std::move(slot.window));
-        ++slot.generation;
-        if (slot.generation == 0)
-            slot.generation = 1;
-        t.freeSlots.push_back(index);
-        --t.count;
-    }
+    if (std::unique_ptr<Window> gone = t.windows.Remove(hWnd))
+        t.graveyard.push_back(std::move(gone));
     if (ProcDepth() == 0)
         CollectGarbageWindows();
     return TRUE;
@@ -1140,7 +1089,7 @@ namespace quillane::wnd {
 
 int GetWindowCount()
 {
-    return T().count;
+    return static_cast<int>(T().windows.LiveCount());
 }
 
 std::string GetWindowTextUtf8(HWND hWnd)
