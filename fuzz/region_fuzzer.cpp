@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "gdi_internal.h"
 #include "region_model.h"
 #include "wingdi.h"
 
@@ -108,12 +109,15 @@ void Verify(const Slot& s, const char* step)
                Show(got, from).c_str(), Show(want, from).c_str());
 }
 
-// The banded form of any region: rectangles with area, grouped in bands
-// (equal top and bottom) top to bottom; within a band sorted, disjoint and not
-// touching; touching bands never with equal spans. The box and type agree,
-// and hit tests agree at the corners of every rectangle.
+// The banded form of any region, as the region code states and checks it,
+// and the queries agreeing with the data: the box and type, and hit tests at
+// the corners of every rectangle.
 void CheckBanded(HRGN h, const char* step)
 {
+    const quillane::gdi::detail::Region* region = quillane::gdi::detail::LookupRegion(h);
+    FUZZ_CHECK(region, "%s: the region's handle names nothing", step);
+    const std::string broken = region->data.BrokenInvariant();
+    FUZZ_CHECK(broken.empty(), "%s: %s", step, broken.c_str());
     const std::vector<unsigned char> buf = DataOf(h);
     const std::vector<RECT> rects = RectsOf(buf);
     RGNDATAHEADER hdr;
@@ -121,37 +125,11 @@ void CheckBanded(HRGN h, const char* step)
     RECT bound{0, 0, 0, 0};
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const RECT& r = rects[i];
-        FUZZ_CHECK(r.left < r.right && r.top < r.bottom, "%s: rectangle %s has no area", step, Show(r).c_str());
         if (i == 0)
             bound = r;
         bound.left = std::min(bound.left, r.left);
         bound.right = std::max(bound.right, r.right);
         bound.bottom = r.bottom;
-        if (i == 0)
-            continue;
-        const RECT& p = rects[i - 1];
-        if (r.top == p.top && r.bottom == p.bottom)
-            FUZZ_CHECK(r.left > p.right, "%s: spans %s %s overlap or touch", step, Show(p).c_str(), Show(r).c_str());
-        else
-            FUZZ_CHECK(r.top >= p.bottom, "%s: band %s is not below %s", step, Show(r).c_str(), Show(p).c_str());
-    }
-    // Touching bands with equal spans would have been one band.
-    std::vector<std::pair<std::size_t, std::size_t>> bands; // first, count
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        if (i > 0 && rects[i].top == rects[i - 1].top && rects[i].bottom == rects[i - 1].bottom)
-            ++bands.back().second;
-        else
-            bands.emplace_back(i, 1);
-    }
-    for (std::size_t k = 1; k < bands.size(); ++k) {
-        const auto [f0, n0] = bands[k - 1];
-        const auto [f1, n1] = bands[k];
-        if (rects[f0].bottom != rects[f1].top || n0 != n1)
-            continue;
-        bool equal = true;
-        for (std::size_t j = 0; j < n0 && equal; ++j)
-            equal = rects[f0 + j].left == rects[f1 + j].left && rects[f0 + j].right == rects[f1 + j].right;
-        FUZZ_CHECK(!equal, "%s: touching bands at %d have equal spans", step, rects[f1].top);
     }
     RECT box;
     const int type = GetRgnBox(h, &box);

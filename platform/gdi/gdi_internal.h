@@ -1,12 +1,14 @@
 // Internal structures of the raster platform: the object table, the objects
 // behind the handles, the banded region form and the clipping helpers shared
-// by the drawing code. Not included by anything outside platform/gdi.
+// by the drawing code. Not included by anything outside platform/gdi but the
+// tests and fuzz target of the region invariants.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "wingdi.h"
@@ -80,6 +82,20 @@ inline void FillPixels(T* __restrict d, std::size_t n, T v)
 // Regions: y-bands, top to bottom, each with sorted, disjoint, non-touching
 // x-spans (right and bottom edges excluded). Two touching bands never have
 // equal spans (they are merged), so equal regions have equal data.
+//
+// Invariants of RegionData, which BrokenInvariant checks:
+//   1. every band has rows (top < bottom) and lies below the one before it
+//      (top >= the previous bottom);
+//   2. every band has spans (count >= 1), and the bands' spans lie in `spans`
+//      one band after another with none left over (the first band's start at
+//      0, each next band's where the previous one's end, the last one's end at
+//      spans.size()), so spans.size() is the region's rectangle count;
+//   3. within a band every span has columns (left < right), and each lies to
+//      the right of the one before it without touching it (left > the
+//      previous right);
+//   4. two touching bands (bottom == the next top) never have equal spans.
+// Every region call that changes a region checks them afterwards when
+// thorough checks are on (see invariants.h).
 // ---------------------------------------------------------------------------
 struct Band
 {
@@ -125,6 +141,15 @@ public:
 
     static RegionData Combine(const RegionData& a, const RegionData& b, int mode);
     static bool Equal(const RegionData& a, const RegionData& b);
+
+    // The first invariant above that the data breaks, said in words; empty
+    // when it keeps them all. Checks bands fromBand on and their relation to
+    // the band before: after a change to the last bands only, the rest is
+    // known sound and need not be walked again.
+    std::string BrokenInvariant(std::size_t fromBand = 0) const;
+    // Aborts with BrokenInvariant's words when thorough checks are on and the
+    // data breaks an invariant.
+    void CheckInvariants(std::size_t fromBand = 0) const;
 
 private:
     bool BandsEqual(const Band& a, const Band& b) const;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "gdi_internal.h"
+#include "invariants.h"
 
 namespace quillane::gdi::detail {
 
@@ -313,6 +314,54 @@ bool RegionData::Equal(const RegionData& a, const RegionData& b)
     return true;
 }
 
+namespace {
+
+std::string DescribeBand(std::size_t i, const Band& b)
+{
+    return "band " + std::to_string(i) + " (rows " + std::to_string(b.top) + " to " + std::to_string(b.bottom) + ")";
+}
+
+} // namespace
+
+std::string RegionData::BrokenInvariant(std::size_t fromBand) const
+{
+    if (bands.empty())
+        return spans.empty() ? std::string() : "a region without bands holds spans";
+    for (std::size_t i = std::min(fromBand, bands.size() - 1); i < bands.size(); ++i) {
+        const Band& b = bands[i];
+        if (b.top >= b.bottom)
+            return DescribeBand(i, b) + " has no rows";
+        const std::uint64_t first = i == 0 ? 0 : std::uint64_t{bands[i - 1].first} + bands[i - 1].count;
+        if (b.count == 0 || b.first != first || std::uint64_t{b.first} + b.count > spans.size())
+            return DescribeBand(i, b) + " does not hold the spans that follow the previous band's";
+        const Span* s = SpansOf(b);
+        for (std::uint32_t k = 0; k < b.count; ++k) {
+            if (s[k].left >= s[k].right)
+                return DescribeBand(i, b) + ": span " + std::to_string(k) + " has no columns";
+            if (k > 0 && s[k].left <= s[k - 1].right)
+                return DescribeBand(i, b) + ": spans " + std::to_string(k - 1) + " and " + std::to_string(k) +
+                       " overlap, touch or are out of order";
+        }
+        if (i > 0 && b.top < bands[i - 1].bottom)
+            return DescribeBand(i, b) + " does not lie below the band before it";
+        if (i > 0 && b.top == bands[i - 1].bottom && BandsEqual(bands[i - 1], b))
+            return DescribeBand(i, b) + " touches the band before it with equal spans and was not merged";
+    }
+    const Band& last = bands.back();
+    if (std::uint64_t{last.first} + last.count != spans.size())
+        return "spans are left over after the last band";
+    return std::string();
+}
+
+void RegionData::CheckInvariants(std::size_t fromBand) const
+{
+    if (!ThoroughChecksOn())
+        return;
+    const std::string broken = BrokenInvariant(fromBand);
+    if (!broken.empty())
+        InvariantBroken("region", broken.c_str());
+}
+
 } // namespace quillane::gdi::detail
 
 using namespace quillane::gdi::detail;
@@ -324,6 +373,7 @@ constexpr long long kMaxShapeRegionRows = 1 << 21;
 
 HRGN NewRegion(RegionData&& data)
 {
+    data.CheckInvariants();
     try {
         auto r = std::make_unique<Region>();
         r->data = std::move(data);
@@ -355,6 +405,7 @@ BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom)
     if (!r)
         return FALSE;
     r->data.SetRect(left, top, right, bottom);
+    r->data.CheckInvariants();
     return TRUE;
 }
 
@@ -422,6 +473,7 @@ int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
                 return ERROR;
             }
         }
+        dst->data.CheckInvariants();
         return dst->data.Type();
     }
     Region* b = LookupRegion(hrgnSrc2);
@@ -441,14 +493,20 @@ int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
             }
             if (grow) {
                 const RECT r = rect->data.Bounds();
-                if (grow->data.TryAppendRect(r.left, r.top, r.right, r.bottom))
+                const std::size_t bandsBefore = grow->data.bands.size();
+                if (grow->data.TryAppendRect(r.left, r.top, r.right, r.bottom)) {
+                    // Appending changes the last two bands at most, so building a
+                    // region a rectangle at a time stays linear when checked.
+                    grow->data.CheckInvariants(bandsBefore >= 2 ? bandsBefore - 2 : 0);
                     return grow->data.Type();
+                }
             }
         }
         dst->data = RegionData::Combine(a->data, b->data, iMode);
     } catch (const std::bad_alloc&) {
         return ERROR;
     }
+    dst->data.CheckInvariants();
     return dst->data.Type();
 }
 
@@ -457,6 +515,7 @@ int OffsetRgn(HRGN hrgn, int x, int y)
     Region* r = LookupRegion(hrgn);
     if (!r || !r->data.Offset(x, y))
         return ERROR;
+    r->data.CheckInvariants();
     return r->data.Type();
 }
 
