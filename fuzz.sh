@@ -42,7 +42,12 @@ fail_build() {
   echo "0 passed, ${#targets[@]} failed"
   exit 1
 }
-CC=$cc CXX=$cxx cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || fail_build
+# The configure output is shown only when configuring fails.
+mkdir -p "$build"
+if ! CC=$cc CXX=$cxx cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log" 2>&1; then
+  cat "$build/configure.log"
+  fail_build
+fi
 cmake --build "$build" -j"$(nproc)" || fail_build
 
 # Leak checking stays on (libFuzzer's default); UndefinedBehaviorSanitizer

@@ -1,91 +1,166 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; then builds
+# Installs what is missing, checks that every C++ file is laid out as
+# .clang-format says, builds everything and runs every test; then builds
 # everything again with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer and runs every test there; then runs each fuzz
 # target of the raster platform for a few seconds (fuzz.sh). QUILLANE_SANITIZE=0
 # leaves these two extra stages out, for a quick local run.
-# Ends with a line "N passed, N failed" that adds up the three stages: each
-# test counts once per build it runs in, each fuzz target once. Exits non-zero
-# when anything fails, or when a C++ file is not laid out as .clang-format says.
+# Ends with a line "N passed, N failed" that adds up the stages: the layout
+# check counts one failure when a file is not laid out, each test counts once
+# per build it runs in (as CTest's own result file records it; a test that
+# skips itself counts neither way), each fuzz target once, and a build that
+# cannot be configured or built counts one failure. Exits non-zero when
+# anything fails.
+# Each stage is a function below; a new stage is one more function and one
+# more line at the end.
 set -u
 cd "$(dirname "$0")"
 tools/setup.sh || exit 1
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || { echo "0 passed, 1 failed"; exit 1; }
-cmake --build "$build" -j"$(nproc)" || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }
 
 passed=0
 failed=0
-status_all=0  # non-zero when a run failed, whatever it counted
+status_all=0 # non-zero when a run failed, whatever it counted
 
-# Style: every C++ file of ours as .clang-format lays it out. A file that is
-# not counts as one failure; `clang-format -i FILE` mends it.
-unformatted=$(git ls-files -z '*.cpp' '*.h' 2>/dev/null |
-  xargs -0 -r clang-format --dry-run --Werror 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u)
-if [ -n "$unformatted" ]; then
-  echo "not formatted (clang-format -i mends them):"
-  printf '  %s\n' $unformatted
+# Counts one failure for a stage that could not run to the end.
+count_failure()
+{
+  echo "$1"
   failed=$((failed + 1))
   status_all=1
-fi
-# Runs the tests of build folder $1 (with the environment assignments that
-# follow) and adds its counts to passed and failed.
-run_tests() {
+}
+
+# Prints the closing count line and exits, non-zero when anything failed.
+finish()
+{
+  echo "$passed passed, $failed failed"
+  [ "$status_all" -eq 0 ] && [ "$failed" -eq 0 ]
+  exit
+}
+
+# Every C++ file of ours as .clang-format lays it out. A file that is not
+# counts as one failure; `clang-format -i FILE` mends it.
+check_format()
+{
+  local unformatted
+  unformatted=$(git ls-files -z '*.cpp' '*.h' 2>/dev/null |
+    xargs -0 -r clang-format --dry-run --Werror 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u)
+  if [ -n "$unformatted" ]; then
+    echo "not formatted (clang-format -i mends them):"
+    printf '  %s\n' $unformatted
+    count_failure "layout check failed"
+  fi
+}
+
+# Configures build folder $1 (further arguments go to cmake) and builds it.
+# The configure output is kept in $1/configure.log and shown when it fails.
+# Returns non-zero, having counted one failure, when either step fails.
+configure_and_build()
+{
   local dir=$1
   shift
-  local log="$dir/ctest.log" status total bad
-  env "$@" QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"
-  status=${PIPESTATUS[0]}
-  total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$log" | tail -n 1)
-  bad=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
-  total=${total:-0}; bad=${bad:-0}
-  if [ "$total" -eq 0 ]; then bad=$(( status != 0 ? 1 : 0 )); fi
-  passed=$((passed + total - bad))
-  failed=$((failed + bad))
-  [ "$status" -eq 0 ] || status_all=1
+  mkdir -p "$dir"
+  if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log"
+    count_failure "configure of $dir failed"
+    return 1
+  fi
+  if ! cmake --build "$dir" -j"$(nproc)"; then
+    count_failure "build of $dir failed"
+    return 1
+  fi
 }
-run_tests "$build"
 
-if [ "${QUILLANE_SANITIZE:-1}" != "0" ]; then
+# Reads CTest's JUnit result file $1 and prints "PASSED SKIPPED FAILED": a
+# test passes when it ran and passed; it is skipped when it skipped itself
+# (CTest's SKIP_ properties); every other test that is not disabled (failed,
+# crashed, timed out, or not run at all) fails.
+junit_counts()
+{
+  awk '
+    /<testcase / {
+      total++; notrun = 0
+      if (/ status="run"/) passed++
+      else if (/ status="disabled"/) disabled++
+      else if (/ status="notrun"/) notrun = 1
+      next
+    }
+    notrun && /<skipped message="SKIP_/ { skipped++; notrun = 0 }
+    END { print passed + 0, skipped + 0, total - passed - disabled - skipped }
+  ' "$1"
+}
+
+# Runs the tests of build folder $1 and adds their counts from CTest's own
+# result file. When CTest fails without writing it, that counts as one failure.
+run_tests()
+{
+  local dir=$1
+  local junit status run skipped bad
+  junit="$(cd "$dir" && pwd)/ctest-junit.xml"
+  rm -f "$junit"
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --output-junit "$junit"
+  status=$?
+  [ "$status" -eq 0 ] || status_all=1
+  if [ ! -s "$junit" ]; then
+    count_failure "ctest in $dir wrote no results"
+    return
+  fi
+  read -r run skipped bad < <(junit_counts "$junit")
+  [ "$skipped" -eq 0 ] || echo "$skipped tests in $dir skipped themselves (counted neither way)"
+  passed=$((passed + run))
+  failed=$((failed + bad))
+}
+
+# The normal build and its tests. Nothing after it runs when it cannot be built.
+main_stage()
+{
+  local build=${BUILD_DIR:-build}
+  configure_and_build "$build" || finish
+  run_tests "$build"
+}
+
 # Sanitizers: a second build folder, -O1 and no benchmarks to keep it quick.
 # Any report stops the test that makes it, and so fails it. Leaks that lie
 # wholly inside Qt's or the system's libraries are suppressed by tools/lsan.supp.
-asan=${BUILD_DIR:+$BUILD_DIR/asan}
-asan=${asan:-build-asan}
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-san_env=(ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1
-         LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp":print_suppressions=0
-         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
-echo "== sanitizer build in $asan"
-if cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-     -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=TRUE >/dev/null &&
-   env "${san_env[@]}" cmake --build "$asan" -j"$(nproc)"; then
-  run_tests "$asan" "${san_env[@]}"
-else
-  echo "sanitizer build failed"
-  failed=$((failed + 1))
-  status_all=1
-fi
+# The options reach the tests and the tools the build runs (the resource compiler).
+sanitizer_stage()
+{
+  local asan=${BUILD_DIR:+$BUILD_DIR/asan}
+  asan=${asan:-build-asan}
+  local -x ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1
+  local -x LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp":print_suppressions=0
+  local -x UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  echo "== sanitizer build in $asan"
+  configure_and_build "$asan" -DQUILLANE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=TRUE || return
+  run_tests "$asan"
+}
 
 # Fuzzing: each target briefly, from its seed inputs (skipped, with a message,
-# when clang cannot be installed).
-echo "== fuzz targets"
-fuzz_log=$(mktemp)
-./fuzz.sh "${FUZZ_SECONDS:-5}" 2>&1 | tee "$fuzz_log"
-fuzz_status=${PIPESTATUS[0]}
-fuzz_counts=$(tail -n 1 "$fuzz_log")
-rm -f "$fuzz_log"
-if [[ "$fuzz_counts" =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
-  passed=$((passed + BASH_REMATCH[1]))
-  failed=$((failed + BASH_REMATCH[2]))
-elif [ "$fuzz_status" -ne 0 ]; then
-  failed=$((failed + 1))  # fuzz.sh stopped before counting
-fi
-[ "$fuzz_status" -eq 0 ] || status_all=1
+# when clang cannot be installed). fuzz.sh ends with its own count line.
+fuzz_stage()
+{
+  local fuzz_log fuzz_status fuzz_counts
+  echo "== fuzz targets"
+  fuzz_log=$(mktemp)
+  ./fuzz.sh "${FUZZ_SECONDS:-5}" 2>&1 | tee "$fuzz_log"
+  fuzz_status=${PIPESTATUS[0]}
+  fuzz_counts=$(tail -n 1 "$fuzz_log")
+  rm -f "$fuzz_log"
+  if [[ "$fuzz_counts" =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+    passed=$((passed + BASH_REMATCH[1]))
+    failed=$((failed + BASH_REMATCH[2]))
+  elif [ "$fuzz_status" -ne 0 ]; then
+    count_failure "fuzz.sh stopped before counting"
+  fi
+  [ "$fuzz_status" -eq 0 ] || status_all=1
+}
 
+check_format
+main_stage
+if [ "${QUILLANE_SANITIZE:-1}" != "0" ]; then
+  sanitizer_stage
+  fuzz_stage
 else
   echo "== sanitizer build and fuzz targets skipped (QUILLANE_SANITIZE=0)"
 fi
-
-echo "$passed passed, $failed failed"
-[ "$status_all" -eq 0 ] && [ "$failed" -eq 0 ]
+finish
