@@ -11,7 +11,7 @@ set -u
 cd "$(dirname "$0")"
 tools/setup.sh || exit 1
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || { echo "0 passed, 1 failed"; exit 1; }
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLANE_WERROR=ON >/dev/null || { echo "0 passed, 1 failed"; exit 1; }
 cmake --build "$build" -j"$(nproc)" || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }
 
 passed=0
@@ -46,6 +46,29 @@ run_tests() {
 }
 run_tests "$build"
 
+# The example against an install: installs the build into a temporary prefix,
+# builds examples/layers there as an outside project would (find_package) and
+# runs its check. A failed install, configure or build counts as one failure.
+run_example_against_install() {
+  local prefix example
+  prefix=$(mktemp -d)
+  example="$build/example-layers"
+  echo "== examples/layers against an install in $prefix"
+  rm -rf "$example"
+  if cmake --install "$build" --prefix "$prefix" >/dev/null &&
+     cmake -S examples/layers -B "$example" -DCMAKE_PREFIX_PATH="$prefix" \
+       -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null &&
+     cmake --build "$example" -j"$(nproc)"; then
+    run_tests "$example"
+  else
+    echo "examples/layers: install, configure or build failed"
+    failed=$((failed + 1))
+    status_all=1
+  fi
+  rm -rf "$prefix"
+}
+run_example_against_install
+
 if [ "${QUILLANE_SANITIZE:-1}" != "0" ]; then
 # Sanitizers: a second build folder, -O1 and no benchmarks to keep it quick.
 # Any report stops the test that makes it, and so fails it. Leaks that lie
@@ -57,7 +80,7 @@ san_env=(ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_retu
          LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp":print_suppressions=0
          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 echo "== sanitizer build in $asan"
-if cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+if cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLANE_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
      -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=TRUE >/dev/null &&
    env "${san_env[@]}" cmake --build "$asan" -j"$(nproc)"; then
   run_tests "$asan" "${san_env[@]}"
