@@ -506,10 +506,13 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, 
     if (!IS_INTRESOURCE(lpWindowName)) {
         w->text = lpWindowName;
     } else if (lpWindowName) {
-        // A title given as a resource number reads "#number". Appended rather
-        // than built with "#" + string, which g++ 12 warns about wrongly.
-        w->text = "#";
-        w->text += std::to_string(reinterpret_cast<UINT_PTR>(lpWindowName));
+        // A title given as a resource number reads "#number". Formatted in
+        // one step: g++ 12 at -O3 wrongly warns (-Wrestrict) about the
+        // string built by "#" + std::to_string(...).
+        char title[24];
+        std::snprintf(title, sizeof title, "#%llu",
+                      static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(lpWindowName)));
+        w->text = title;
     }
     w->rect = RECT{X, Y, X + nWidth, Y + nHeight};
     w->extra.assign(static_cast<std::size_t>(cls->cbWndExtra), 0);
