@@ -4,7 +4,9 @@
 # everything again with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer and runs every test there; then runs each fuzz
 # target of the raster platform for a few seconds (fuzz.sh). QUILLANE_SANITIZE=0
-# leaves these two extra stages out, for a quick local run.
+# leaves these two extra stages out, for a quick local run. Between the normal
+# build and the sanitizer build, the normal build is installed into a temporary
+# prefix and examples/layers is built against it and run, as a user would.
 # Ends with a line "N passed, N failed" that adds up the stages: the layout
 # check counts one failure when a file is not laid out, each test counts once
 # per build it runs in (as CTest's own result file records it; a test that
@@ -59,7 +61,7 @@ configure_and_build()
   local dir=$1
   shift
   mkdir -p "$dir"
-  if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir/configure.log" 2>&1; then
+  if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLANE_WERROR=ON "$@" >"$dir/configure.log" 2>&1; then
     cat "$dir/configure.log"
     count_failure "configure of $dir failed"
     return 1
@@ -118,6 +120,29 @@ main_stage()
   run_tests "$build"
 }
 
+# The example against an install: installs the normal build into a temporary
+# prefix, builds examples/layers there as an outside project would
+# (find_package) and runs its check. A failed install, configure or build
+# counts as one failure.
+example_stage()
+{
+  local build=${BUILD_DIR:-build}
+  local prefix example=$build/example-layers
+  prefix=$(mktemp -d)
+  echo "== examples/layers against an install in $prefix"
+  rm -rf "$example"
+  if cmake --install "$build" --prefix "$prefix" >/dev/null &&
+    cmake -S examples/layers -B "$example" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$build/example-configure.log" 2>&1 &&
+    cmake --build "$example" -j"$(nproc)"; then
+    run_tests "$example"
+  else
+    cat "$build/example-configure.log" 2>/dev/null
+    count_failure "examples/layers: install, configure or build failed"
+  fi
+  rm -rf "$prefix"
+}
+
 # Sanitizers: a second build folder, -O1 and no benchmarks to keep it quick.
 # Any report stops the test that makes it, and so fails it. Leaks that lie
 # wholly inside Qt's or the system's libraries are suppressed by tools/lsan.supp.
@@ -157,6 +182,7 @@ fuzz_stage()
 
 check_format
 main_stage
+example_stage
 if [ "${QUILLANE_SANITIZE:-1}" != "0" ]; then
   sanitizer_stage
   fuzz_stage

@@ -9,5 +9,5 @@ get_filename_component(QUILLANE_GDI_DIR "${CMAKE_CURRENT_LIST_DIR}/../platform/g
 function(quillane_add_gdi_library target type)
   file(GLOB sources CONFIGURE_DEPENDS ${QUILLANE_GDI_DIR}/*.cpp)
   add_library(${target} ${type} ${sources})
-  target_include_directories(${target} PUBLIC ${QUILLANE_GDI_DIR})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${QUILLANE_GDI_DIR}>)
 endfunction()

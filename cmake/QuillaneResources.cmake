@@ -1,13 +1,18 @@
 # quillane_add_resources(TARGET RCFILE [SYMBOL NAME])
 #
-# Compiles the resource script RCFILE with quillane_rc into a C++ source and
-# adds that source to TARGET, which must link quillane_wnd. The source is
+# Compiles the resource script RCFILE with the resource compiler (Quillane::rc)
+# into a C++ source and adds that source to TARGET, which must link
+# Quillane::quillane (or the window platform beneath it). The source is
 # compiled straight into TARGET (not into a library), so that its static
 # registration object always runs and the program has the resources before
 # main. With SYMBOL the source instead defines the global constant
 # `const quillane::wnd::ResourceModule NAME`, which the program registers
 # itself. The script is compiled again whenever it, a header it includes or a
 # file it names changes (quillane_rc writes the list as a dependency file).
+#
+# The same file serves a build of this project (also when another project adds
+# it with add_subdirectory) and an installed package (QuillaneConfig includes
+# it), so it names only the targets that both provide.
 function(quillane_add_resources target rcfile)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "SYMBOL" "")
   get_filename_component(rc "${rcfile}" ABSOLUTE)
@@ -19,12 +24,15 @@ function(quillane_add_resources target rcfile)
   endif()
   add_custom_command(
     OUTPUT "${out}"
-    COMMAND quillane_rc --name ${stem} ${extra} --depfile "${out}.d" "${rc}" "${out}"
-    DEPENDS quillane_rc "${rc}"
+    COMMAND Quillane::rc --name ${stem} ${extra} --depfile "${out}.d" "${rc}" "${out}"
+    DEPENDS Quillane::rc "${rc}"
     DEPFILE "${out}.d"
     COMMENT "Compiling the resources of ${stem}.rc for ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE "${out}")
+  # The generated source includes the window platform's "resources.h", which
+  # includes the raster platform's types.
   target_include_directories(${target} PRIVATE
-    "${PROJECT_SOURCE_DIR}/platform/wnd" "${PROJECT_SOURCE_DIR}/platform/gdi")
+    $<TARGET_PROPERTY:Quillane::wnd,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:Quillane::gdi,INTERFACE_INCLUDE_DIRECTORIES>)
 endfunction()

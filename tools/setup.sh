@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need, when any is missing.
 # Usage: tools/setup.sh [--fuzz] [extra packages...]
+#   extra packages: what one script needs beyond these (docs.sh asks for doxygen)
 #   --fuzz: also clang and its libFuzzer runtime, for the fuzz targets (fuzz.sh)
 set -u
 fuzz=()

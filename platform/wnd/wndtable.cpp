@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -416,8 +417,13 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, 
 {
     // The object of CWnd::CreateEx, if this call comes from there.
     CWnd* pending = TakePendingCreateObject();
-    if (!EnsurePlatform())
+    if (!EnsurePlatform()) {
+        // Without this line the failure is silent: nothing else says why.
+        std::fputs("quillane: cannot create a window before the application object exists: construct a QApplication "
+                   "at the start of main, or link Quillane::entry, whose main does it\n",
+                   stderr);
         return nullptr;
+    }
     auto cls = FindClass(lpClassName);
     if (!cls)
         return nullptr;
@@ -454,10 +460,17 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, 
     w->parent = hWndParent;
     w->id = reinterpret_cast<UINT_PTR>(hMenu);
     w->hInstance = hInstance;
-    if (IS_INTRESOURCE(lpWindowName))
-        w->text = lpWindowName ? "#" + std::to_string(reinterpret_cast<UINT_PTR>(lpWindowName)) : "";
-    else
+    if (!IS_INTRESOURCE(lpWindowName)) {
         w->text = lpWindowName;
+    } else if (lpWindowName) {
+        // A title given as a resource number reads "#number". Formatted in
+        // one step: g++ 12 at -O3 wrongly warns (-Wrestrict) about the
+        // string built by "#" + std::to_string(...).
+        char title[24];
+        std::snprintf(title, sizeof title, "#%llu",
+                      static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(lpWindowName)));
+        w->text = title;
+    }
     w->rect = RECT{X, Y, X + nWidth, Y + nHeight};
     w->extra.assign(static_cast<std::size_t>(cls->cbWndExtra), 0);
     if (child) {

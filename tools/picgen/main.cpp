@@ -3,7 +3,8 @@
 //   quillane_picgen [--draft] [--preview PREVIEW_DIR] OUT_DIR
 //   quillane_picgen [--draft] --photo valley|hurricane FILE.bmp
 //
-// OUT_DIR receives the seven BMP files and QuillaneDemo.ico. Every picture is
+// OUT_DIR receives the seven BMP files, QuillaneDemo.ico and the icon's two
+// images as icons/QuillaneDemo-32.png and icons/QuillaneDemo-16.png. Every picture is
 // checked before it is written (size, key colour at pixel (1, 1), no key pixel
 // enclosed by an object unless meant as see-through, no colour close to the key
 // inside an object) and read back afterwards; any failure ends with exit code 1.
@@ -277,6 +278,12 @@ int run(int argc, char** argv)
                 if (back[k].index != shown || back[k].transparent != icons[k].transparent)
                     fail("QuillaneDemo.ico", "read back: image " + std::to_string(k) + " differs from what was drawn");
             }
+        std::filesystem::create_directories(outDir / "icons", ec);
+        for (const IconImage& ic : icons) {
+            const std::string png = "QuillaneDemo-" + std::to_string(ic.size) + ".png";
+            if (!writeIconPng((outDir / "icons" / png).string(), ic))
+                fail(png, "cannot write it");
+        }
     }
     if (!previewDir.empty()) {
         std::filesystem::create_directories(previewDir, ec);

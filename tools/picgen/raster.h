@@ -158,5 +158,8 @@ bool writeIco4(const std::string& path, const std::vector<IconImage>& images);
 // Reads back what writeIco4 writes: the directory, each image's header, palette
 // indices and mask. False, with the reason, for anything else.
 bool readIco4(const std::string& path, std::vector<IconImage>& images, std::string& why);
+// One icon image as an 8-bit RGBA PNG (stored, not compressed), for the
+// desktop's application menu, which takes icons in that form.
+bool writeIconPng(const std::string& path, const IconImage& image);
 
 } // namespace picgen
