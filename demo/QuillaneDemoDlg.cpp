@@ -51,13 +51,13 @@ struct PictureLayer
 };
 
 const PictureLayer kPictureLayers[] = {
-    {100, "Hurricane Aftermath", IDB_HURRICANE_AFTERMATH, false, {0, 0}, true, false, 0},
-    {101, "Valley of Fire", IDB_VALLEY_OF_FIRE, false, {0, 0}, true, false, 0},
-    {102, "Chameleon Tobbin", IDB_CHAMELEON_TOBBIN, true, {200, 210}, true, true, kGreen},
-    {103, "Vantrel's Tobbin", IDB_TOBBIN, true, {200, 210}, false, true, kYellow},
-    {104, "Chainsaw", IDB_CHAINSAW, true, {150, 230}, true, false, 0},
-    {106, "Sunglasses", IDB_SUNGLASSES, true, {210, 222}, true, false, 0},
-    {105, "Cowboy Hat", IDB_COWBOY_HAT, true, {207, 197}, true, false, 0},
+    {kHurricaneAftermathLayer, "Hurricane Aftermath", IDB_HURRICANE_AFTERMATH, false, {0, 0}, true, false, 0},
+    {kValleyOfFireLayer, "Valley of Fire", IDB_VALLEY_OF_FIRE, false, {0, 0}, true, false, 0},
+    {kChameleonTobbinLayer, "Chameleon Tobbin", IDB_CHAMELEON_TOBBIN, true, {200, 210}, true, true, kGreen},
+    {kVantrelsTobbinLayer, "Vantrel's Tobbin", IDB_TOBBIN, true, {200, 210}, false, true, kYellow},
+    {kChainsawLayer, "Chainsaw", IDB_CHAINSAW, true, {150, 230}, true, false, 0},
+    {kSunglassesLayer, "Sunglasses", IDB_SUNGLASSES, true, {210, 222}, true, false, 0},
+    {kCowboyHatLayer, "Cowboy Hat", IDB_COWBOY_HAT, true, {207, 197}, true, false, 0},
 };
 
 } // namespace
@@ -208,14 +208,14 @@ void CQuillaneDemoDlg::ShowSlot(const CComboBox& list, const SlotTable& slot)
 // Slot 1: "(None)", "Hurricane Aftermath", "Valley of Fire".
 void CQuillaneDemoDlg::OnSelchangeLayer1()
 {
-    static const SlotTable slot = {2, {100, 101}, 3, {0b00, 0b01, 0b10}};
+    static const SlotTable slot = {2, {kHurricaneAftermathLayer, kValleyOfFireLayer}, 3, {0b00, 0b01, 0b10}};
     ShowSlot(m_cboLayer1, slot);
 }
 
 // Slot 2: "(None)", "Chameleon Tobbin", "Vantrel's Tobbin", "Show All".
 void CQuillaneDemoDlg::OnSelchangeLayer2()
 {
-    static const SlotTable slot = {2, {102, 103}, 4, {0b00, 0b01, 0b10, 0b11}};
+    static const SlotTable slot = {2, {kChameleonTobbinLayer, kVantrelsTobbinLayer}, 4, {0b00, 0b01, 0b10, 0b11}};
     ShowSlot(m_cboLayer2, slot);
 }
 
@@ -223,7 +223,8 @@ void CQuillaneDemoDlg::OnSelchangeLayer2()
 // "Show All".
 void CQuillaneDemoDlg::OnSelchangeLayer3()
 {
-    static const SlotTable slot = {3, {104, 105, 106}, 5, {0b000, 0b001, 0b100, 0b010, 0b111}};
+    static const SlotTable slot = {
+        3, {kChainsawLayer, kCowboyHatLayer, kSunglassesLayer}, 5, {0b000, 0b001, 0b100, 0b010, 0b111}};
     ShowSlot(m_cboLayer3, slot);
 }
 
@@ -231,7 +232,8 @@ void CQuillaneDemoDlg::OnSelchangeLayer3()
 // "Show All".
 void CQuillaneDemoDlg::OnSelchangeLayer4()
 {
-    static const SlotTable slot = {3, {107, 108, 109}, 6, {0b000, 0b001, 0b010, 0b100, 0b110, 0b111}};
+    static const SlotTable slot = {
+        3, {kGridLayer, kTriangleLayer, kEllipseLayer}, 6, {0b000, 0b001, 0b010, 0b100, 0b110, 0b111}};
     ShowSlot(m_cboLayer4, slot);
 }
 
@@ -241,31 +243,30 @@ void CQuillaneDemoDlg::OnSelchangeLayer4()
 void CQuillaneDemoDlg::CreateLayers()
 {
     for (const PictureLayer& picture : kPictureLayers) {
-        CQuillaneLayer* pLayer = new CQuillaneLayer;
-        pLayer->m_nID = picture.nID;
-        pLayer->m_strToolTip = picture.pszToolTip;
+        CQuillaneLayer layer;
+        layer.m_nID = picture.nID;
+        layer.m_strToolTip = picture.pszToolTip;
         if (picture.bSmall) {
-            pLayer->m_bTransparent = true;
-            pLayer->m_ptTransparent = CPoint(1, 1);
-            pLayer->m_ptPosition = picture.ptPosition;
-            pLayer->m_bMovable = true;
-            pLayer->m_bOutlineDrag = true;
-            pLayer->m_bDragOnTop = picture.bDragOnTop;
+            layer.m_bTransparent = true;
+            layer.m_ptTransparent = CPoint(1, 1);
+            layer.m_ptPosition = picture.ptPosition;
+            layer.m_bMovable = true;
+            layer.m_bOutlineDrag = true;
+            layer.m_bDragOnTop = picture.bDragOnTop;
             if (picture.bOwnOutline)
-                pLayer->m_crOutline = picture.crOutline;
+                layer.m_crOutline = picture.crOutline;
         }
 
-        pLayer->m_bitmap.Attach(::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(picture.nBitmap)));
+        layer.m_bitmap.Attach(::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(picture.nBitmap)));
 
         if (picture.bSmall) {
             // The region is made at the bitmap's origin; the hit test wants
             // it where the layer stands.
-            m_ctrlQuillane.CreateLayerRegion(pLayer);
-            pLayer->m_rgn.OffsetRgn(pLayer->m_ptPosition.x, pLayer->m_ptPosition.y);
+            m_ctrlQuillane.CreateLayerRegion(&layer);
+            layer.m_rgn.OffsetRgn(layer.m_ptPosition.x, layer.m_ptPosition.y);
         }
 
-        m_ctrlQuillane.AddLayer(*pLayer);
-        delete pLayer;
+        m_ctrlQuillane.AddLayer(layer);
     }
 
     AddGridLayer();
@@ -275,17 +276,16 @@ void CQuillaneDemoDlg::CreateLayers()
     m_ctrlQuillane.Refresh();
 }
 
-// A lattice on white (the key): every 30 pixels a grey line of width 2 and a
-// black line of width 1 just right of it (vertical) or below it (horizontal).
-void CQuillaneDemoDlg::AddGridLayer()
+void CQuillaneDemoDlg::AddShapeLayer(int nID, LPCTSTR pszToolTip, COLORREF crFill, COLORREF crKey,
+                                     const ShapeDrawer& drawShape)
 {
     CDC dcMem; // deleted last
-    CQuillaneLayer* pLayer = new CQuillaneLayer;
-    pLayer->m_nID = 107;
-    pLayer->m_strToolTip = "Grid";
-    pLayer->m_bTransparent = true;
-    pLayer->m_crTransparent = kWhite;
-    pLayer->m_ptPosition = CPoint(0, 0);
+    CQuillaneLayer layer;
+    layer.m_nID = nID;
+    layer.m_strToolTip = pszToolTip;
+    layer.m_bTransparent = true;
+    layer.m_crTransparent = crKey;
+    layer.m_ptPosition = CPoint(0, 0);
 
     CDC* pDC = m_ctrlQuillane.GetDC();
     CRect rect;
@@ -294,144 +294,97 @@ void CQuillaneDemoDlg::AddGridLayer()
     const int h = rect.bottom - rect.top;
 
     dcMem.CreateCompatibleDC(pDC);
-    pLayer->m_bitmap.CreateCompatibleBitmap(pDC, w, h);
-    CBitmap* pOldBitmap = dcMem.SelectObject(&pLayer->m_bitmap);
-    dcMem.FillSolidRect(0, 0, w, h, kWhite);
+    layer.m_bitmap.CreateCompatibleBitmap(pDC, w, h);
+    CBitmap* pOldBitmap = dcMem.SelectObject(&layer.m_bitmap);
+    dcMem.FillSolidRect(0, 0, w, h, crFill);
 
-    CPen penGrey;
-    CPen penBlack;
-    penGrey.CreatePen(PS_SOLID, 2, kGrey);
-    penBlack.CreatePen(PS_SOLID, 1, kBlack);
+    drawShape(dcMem, rect, layer);
 
-    const int nx = w / kGridStep;
-    const int ny = h / kGridStep;
-    CPen* pOldPen = dcMem.SelectObject(&penGrey);
-    for (int k = 1; k <= nx; ++k) {
-        const int x = kGridStep * k;
-        dcMem.MoveTo(x, 0);
-        dcMem.LineTo(x, h);
-        dcMem.SelectObject(&penBlack);
-        dcMem.MoveTo(x + 1, 0);
-        dcMem.LineTo(x + 1, h);
-        dcMem.SelectObject(&penGrey);
-    }
-    for (int k = 1; k <= ny; ++k) {
-        const int y = kGridStep * k;
-        dcMem.MoveTo(0, y);
-        dcMem.LineTo(w, y);
-        dcMem.SelectObject(&penBlack);
-        dcMem.MoveTo(0, y + 1);
-        dcMem.LineTo(w, y + 1);
-        dcMem.SelectObject(&penGrey);
-    }
-
-    dcMem.SelectObject(pOldPen);
     dcMem.SelectObject(pOldBitmap);
-    penGrey.DeleteObject();
-    penBlack.DeleteObject();
-
-    m_ctrlQuillane.AddLayer(*pLayer);
-    delete pLayer;
+    m_ctrlQuillane.AddLayer(layer);
     m_ctrlQuillane.ReleaseDC(pDC);
+}
+
+// A lattice on white (the key): every 30 pixels a grey line of width 2 and a
+// black line of width 1 just right of it (vertical) or below it (horizontal).
+void CQuillaneDemoDlg::AddGridLayer()
+{
+    AddShapeLayer(kGridLayer, "Grid", kWhite, kWhite, [](CDC& dcMem, const CRect& rect, CQuillaneLayer&) {
+        const int w = rect.Width();
+        const int h = rect.Height();
+        CPen penGrey;
+        CPen penBlack;
+        penGrey.CreatePen(PS_SOLID, 2, kGrey);
+        penBlack.CreatePen(PS_SOLID, 1, kBlack);
+
+        const int nx = w / kGridStep;
+        const int ny = h / kGridStep;
+        CPen* pOldPen = dcMem.SelectObject(&penGrey);
+        for (int k = 1; k <= nx; ++k) {
+            const int x = kGridStep * k;
+            dcMem.MoveTo(x, 0);
+            dcMem.LineTo(x, h);
+            dcMem.SelectObject(&penBlack);
+            dcMem.MoveTo(x + 1, 0);
+            dcMem.LineTo(x + 1, h);
+            dcMem.SelectObject(&penGrey);
+        }
+        for (int k = 1; k <= ny; ++k) {
+            const int y = kGridStep * k;
+            dcMem.MoveTo(0, y);
+            dcMem.LineTo(w, y);
+            dcMem.SelectObject(&penBlack);
+            dcMem.MoveTo(0, y + 1);
+            dcMem.LineTo(w, y + 1);
+            dcMem.SelectObject(&penGrey);
+        }
+        dcMem.SelectObject(pOldPen);
+    });
+}
+
+// The see-through shape is also made as a region at the layer's place, but
+// the record is not marked as having one, so the stored layer takes none and
+// the mask is never hit.
+void CQuillaneDemoDlg::AddMaskLayer(int nID, LPCTSTR pszToolTip, const MaskShape& drawSeeThrough)
+{
+    AddShapeLayer(nID, pszToolTip, kBlack, kMagenta, [&](CDC& dcMem, const CRect& rect, CQuillaneLayer& layer) {
+        CPen pen;
+        CBrush brush;
+        pen.CreatePen(PS_SOLID, 1, kMagenta);
+        brush.CreateSolidBrush(kMagenta);
+        CPen* pOldPen = dcMem.SelectObject(&pen);
+        CBrush* pOldBrush = dcMem.SelectObject(&brush);
+
+        drawSeeThrough(dcMem, rect, layer.m_rgn);
+        m_ctrlQuillane.CenterLayer(layer);
+        layer.m_rgn.OffsetRgn(layer.m_ptPosition.x, layer.m_ptPosition.y);
+
+        dcMem.SelectObject(pOldPen);
+        dcMem.SelectObject(pOldBrush);
+    });
 }
 
 // Black over the whole area but for a see-through triangle from the top
 // centre to the bottom corners.
 void CQuillaneDemoDlg::AddTriangleLayer()
 {
-    CDC dcMem; // deleted last
-    CQuillaneLayer* pLayer = new CQuillaneLayer;
-    pLayer->m_nID = 108;
-    pLayer->m_strToolTip = "Triangle";
-    pLayer->m_bTransparent = true;
-    pLayer->m_crTransparent = kMagenta;
-    pLayer->m_ptPosition = CPoint(0, 0);
-
-    CDC* pDC = m_ctrlQuillane.GetDC();
-    CRect rect;
-    m_ctrlQuillane.GetClientRect(&rect);
-    const int w = rect.right - rect.left;
-    const int h = rect.bottom - rect.top;
-
-    dcMem.CreateCompatibleDC(pDC);
-    pLayer->m_bitmap.CreateCompatibleBitmap(pDC, w, h);
-    CBitmap* pOldBitmap = dcMem.SelectObject(&pLayer->m_bitmap);
-    dcMem.FillSolidRect(0, 0, w, h, kBlack);
-
-    CPen pen;
-    CBrush brush;
-    pen.CreatePen(PS_SOLID, 1, kMagenta);
-    brush.CreateSolidBrush(kMagenta);
-    CPen* pOldPen = dcMem.SelectObject(&pen);
-    CBrush* pOldBrush = dcMem.SelectObject(&brush);
-
-    POINT points[4] = {{w / 2, 0}, {0, h}, {w, h}, {w / 2, 0}};
-    dcMem.Polygon(points, 4);
-
-    // The see-through shape as a region, moved to the layer's place. The
-    // record is not marked as having a region, so the stored layer takes
-    // none and the mask is never hit.
-    pLayer->m_rgn.CreatePolygonRgn(points, 4, ALTERNATE);
-    m_ctrlQuillane.CenterLayer(*pLayer);
-    pLayer->m_rgn.OffsetRgn(pLayer->m_ptPosition.x, pLayer->m_ptPosition.y);
-
-    dcMem.SelectObject(pOldPen);
-    dcMem.SelectObject(pOldBrush);
-    dcMem.SelectObject(pOldBitmap);
-    pen.DeleteObject();
-    brush.DeleteObject();
-
-    m_ctrlQuillane.AddLayer(*pLayer);
-    delete pLayer;
-    m_ctrlQuillane.ReleaseDC(pDC);
+    AddMaskLayer(kTriangleLayer, "Triangle", [](CDC& dcMem, const CRect& rect, CRgn& rgn) {
+        const int w = rect.Width();
+        const int h = rect.Height();
+        POINT points[4] = {{w / 2, 0}, {0, h}, {w, h}, {w / 2, 0}};
+        dcMem.Polygon(points, 4);
+        rgn.CreatePolygonRgn(points, 4, ALTERNATE);
+    });
 }
 
 // Black over the whole area but for a see-through ellipse 2 pixels inside
 // every edge.
 void CQuillaneDemoDlg::AddEllipseLayer()
 {
-    CDC dcMem; // deleted last
-    CQuillaneLayer* pLayer = new CQuillaneLayer;
-    pLayer->m_nID = 109;
-    pLayer->m_strToolTip = "Ellipse";
-    pLayer->m_bTransparent = true;
-    pLayer->m_crTransparent = kMagenta;
-    pLayer->m_ptPosition = CPoint(0, 0);
-
-    CDC* pDC = m_ctrlQuillane.GetDC();
-    CRect rect;
-    m_ctrlQuillane.GetClientRect(&rect);
-    const int w = rect.right - rect.left;
-    const int h = rect.bottom - rect.top;
-
-    dcMem.CreateCompatibleDC(pDC);
-    pLayer->m_bitmap.CreateCompatibleBitmap(pDC, w, h);
-    CBitmap* pOldBitmap = dcMem.SelectObject(&pLayer->m_bitmap);
-    dcMem.FillSolidRect(0, 0, w, h, kBlack);
-
-    CPen pen;
-    CBrush brush;
-    pen.CreatePen(PS_SOLID, 1, kMagenta);
-    brush.CreateSolidBrush(kMagenta);
-    CPen* pOldPen = dcMem.SelectObject(&pen);
-    CBrush* pOldBrush = dcMem.SelectObject(&brush);
-
-    rect.InflateRect(-2, -2);
-    dcMem.Ellipse(&rect);
-
-    // As for the triangle: the shape's region, which the stored layer does
-    // not take.
-    pLayer->m_rgn.CreateEllipticRgnIndirect(&rect);
-    m_ctrlQuillane.CenterLayer(*pLayer);
-    pLayer->m_rgn.OffsetRgn(pLayer->m_ptPosition.x, pLayer->m_ptPosition.y);
-
-    dcMem.SelectObject(pOldPen);
-    dcMem.SelectObject(pOldBrush);
-    dcMem.SelectObject(pOldBitmap);
-    pen.DeleteObject();
-    brush.DeleteObject();
-
-    m_ctrlQuillane.AddLayer(*pLayer);
-    delete pLayer;
-    m_ctrlQuillane.ReleaseDC(pDC);
+    AddMaskLayer(kEllipseLayer, "Ellipse", [](CDC& dcMem, const CRect& rect, CRgn& rgn) {
+        CRect inside = rect;
+        inside.InflateRect(-2, -2);
+        dcMem.Ellipse(&inside);
+        rgn.CreateEllipticRgnIndirect(&inside);
+    });
 }

@@ -5,6 +5,8 @@
 #include "QuillaneCtrl.h"
 #include "resource.h"
 
+#include <functional>
+
 // ---------------------------------------------------------------------------
 // CAboutDlg: the About box, opened from the main dialog's system menu.
 // ---------------------------------------------------------------------------
@@ -22,6 +24,23 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
     DECLARE_MESSAGE_MAP()
+};
+
+// The IDs of the main dialog's ten layers, slot by slot; within a slot the
+// lists name the layers in ascending ID order, except slot 3, whose list shows
+// the sunglasses (106) before the cowboy hat (105).
+enum DemoLayerId
+{
+    kHurricaneAftermathLayer = 100, // slot 1: the background photographs
+    kValleyOfFireLayer = 101,
+    kChameleonTobbinLayer = 102, // slot 2: the two figures
+    kVantrelsTobbinLayer = 103,
+    kChainsawLayer = 104, // slot 3: the small pictures
+    kCowboyHatLayer = 105,
+    kSunglassesLayer = 106,
+    kGridLayer = 107, // slot 4: the shapes drawn at run time
+    kTriangleLayer = 108,
+    kEllipseLayer = 109,
 };
 
 // ---------------------------------------------------------------------------
@@ -68,10 +87,23 @@ private:
     void AddGridLayer();
     void AddTriangleLayer();
     void AddEllipseLayer();
+    // Draws a shape layer's picture into the memory context that holds its
+    // bitmap, already filled; the client rectangle gives the size. It selects
+    // back whatever pens and brushes it selects.
+    using ShapeDrawer = std::function<void(CDC& dcMem, const CRect& rect, CQuillaneLayer& layer)>;
+    // The frame of every shape layer: a record keyed on crKey at (0, 0), a
+    // bitmap of the control's client size filled with crFill and drawn on by
+    // drawShape, handed to the control.
+    void AddShapeLayer(int nID, LPCTSTR pszToolTip, COLORREF crFill, COLORREF crKey, const ShapeDrawer& drawShape);
+    // Draws the see-through shape of a mask and makes its region, given the
+    // memory context with the mask's pen and brush selected.
+    using MaskShape = std::function<void(CDC& dcMem, const CRect& rect, CRgn& rgn)>;
+    // A black mask with a see-through shape in the key colour.
+    void AddMaskLayer(int nID, LPCTSTR pszToolTip, const MaskShape& drawSeeThrough);
     // Puts the items into the four lists and selects "(None)" in each.
     void FillLayerLists();
     // One slot: its layers in ascending ID order and, for each list index,
-    // which of them are visible (bit n for pIDs[n]).
+    // which of them are visible (bit n for nIDs[n]).
     struct SlotTable
     {
         int nLayers;

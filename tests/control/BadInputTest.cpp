@@ -15,11 +15,6 @@ namespace {
 
 using namespace quillane::test;
 
-const COLORREF kGrey = RGB(128, 128, 128);
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kKey = RGB(255, 0, 255);
-const Palette kPal = {{'.', kGrey}, {'R', kRed}, {'M', kKey}};
-
 constexpr int W = 40;
 constexpr int H = 30;
 

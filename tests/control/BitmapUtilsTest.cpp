@@ -1,7 +1,7 @@
 // The bitmap helpers: whole and partial copies with their recorded sizes, the
 // 24-bit header and single-pixel reads.
 #include "BitmapUtils.h"
-#include "PictureUtil.h"
+#include "Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@ namespace {
 
 using namespace quillane::test;
 
+// This file's own letters, not the shared ones: '.' is white, and C a colour
+// whose three channels differ, so that a swapped channel order shows.
 const Palette kPal = {
     {'.', RGB(255, 255, 255)}, {'K', RGB(0, 0, 0)},     {'R', RGB(255, 0, 0)},   {'G', RGB(0, 255, 0)},
     {'B', RGB(0, 0, 255)},     {'M', RGB(255, 0, 255)}, {'Y', RGB(255, 255, 0)}, {'C', RGB(1, 2, 3)},

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "QuillaneCtrl.h"
-#include "PictureUtil.h"
+#include "Mouse.h"
+#include "Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ protected:
     Picture Read();
     // Adds a copy of the record (with its region, if any) as a visible layer.
     void Add(CQuillaneLayer& layer);
+    // Where the control's client point lies on the screen.
+    POINT ScreenPoint(int x, int y) const { return quillane::test::ScreenPoint(m_ctrl->GetSafeHwnd(), x, y); }
 
     int m_objectsBefore = 0;
     std::unique_ptr<CWnd> m_parent;

@@ -1,7 +1,7 @@
 // The layer record: defaults, deep copies of bitmap and region, the region
 // rules of a copy, and the GDI objects a record owns.
 #include "QuillaneLayer.h"
-#include "PictureUtil.h"
+#include "Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@ namespace {
 
 using namespace quillane::test;
 
-const Palette kPal = {{'M', RGB(255, 0, 255)}, {'R', RGB(255, 0, 0)}, {'G', RGB(0, 255, 0)}, {'K', RGB(0, 0, 0)}};
 const std::vector<std::string> kRows = {"MRRM", "GGKM"};
 
 // Two rectangles: (1,0)-(3,1) and (0,1)-(3,2).

@@ -14,10 +14,6 @@ namespace {
 
 using namespace quillane::test;
 
-const COLORREF kKey = RGB(255, 0, 255);
-const Palette kPal = {{'M', kKey},           {'R', RGB(255, 0, 0)}, {'G', RGB(0, 160, 0)},
-                      {'B', RGB(0, 0, 255)}, {'K', RGB(0, 0, 0)},   {'W', RGB(255, 255, 255)}};
-
 const std::vector<std::string> kRing = {
     "MMKKKKMM", "MKWWWWKM", "KWWMMWWK", "KWMMMMWK", "KWWMMWWK", "MKWWWWKM", "MMKKKKMM",
 };
@@ -125,20 +121,9 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutWindow, LeakDestroyTest, ::testing::Bool(
                          });
 
 // (b) Rounds of press, drag, release, Refresh and paint through real input.
-class LeakRoundsTest : public CtrlWindowTest
+class LeakRoundsTest : public ReleasesButtons<CtrlWindowTest>
 {
 protected:
-    void TearDown() override
-    {
-        quillane::wnd::InjectMouse(WM_LBUTTONUP, POINT{-500, -500});
-        CtrlWindowTest::TearDown();
-    }
-    POINT ScreenPoint(int x, int y) const
-    {
-        POINT pt{x, y};
-        m_ctrl->ClientToScreen(&pt);
-        return pt;
-    }
     void Mouse(UINT message, POINT p) { ASSERT_TRUE(quillane::wnd::InjectMouse(message, ScreenPoint(p.x, p.y))); }
 
     // A point where the given layer is the topmost one hit.

@@ -11,14 +11,6 @@ namespace {
 
 using namespace quillane::test;
 
-const COLORREF kGrey = RGB(128, 128, 128);
-const COLORREF kKey = RGB(255, 0, 255);
-const COLORREF kGreen = RGB(0, 255, 0);
-const Palette kPal = {{'.', kGrey},          {'M', kKey},
-                      {'R', RGB(255, 0, 0)}, {'G', kGreen},
-                      {'B', RGB(0, 0, 255)}, {'W', RGB(255, 255, 255)},
-                      {'K', RGB(0, 0, 0)},   {'Y', RGB(255, 255, 0)}};
-
 const std::vector<std::string> kShape = {
     "MMKKMM", "MKWWKM", "KWWWWK", "MKWWKM", "MMKKMM",
 };
@@ -29,7 +21,7 @@ const std::vector<std::string> kBlock = {
 constexpr int W = 60;
 constexpr int H = 40;
 
-class MouseTest : public CtrlWindowTest
+class MouseTest : public ReleasesButtons<CtrlWindowTest>
 {
 protected:
     void SetUp() override
@@ -37,12 +29,6 @@ protected:
         CtrlWindowTest::SetUp();
         MakeWindows(W, H);
         m_ctrl->SetBackgroundColor(kGrey, false);
-    }
-    void TearDown() override
-    {
-        // Leave no button held for the next test.
-        quillane::wnd::InjectMouse(WM_LBUTTONUP, ScreenPoint(-500, -500));
-        CtrlWindowTest::TearDown();
     }
 
     // A visible layer keyed on magenta with its hit region where it stands.
@@ -61,12 +47,6 @@ protected:
         Add(*layer);
     }
 
-    POINT ScreenPoint(int x, int y) const
-    {
-        POINT pt{x, y};
-        m_ctrl->ClientToScreen(&pt);
-        return pt;
-    }
     void Mouse(UINT message, int x, int y) { EXPECT_TRUE(quillane::wnd::InjectMouse(message, ScreenPoint(x, y))); }
     void Press(int x, int y) { Mouse(WM_LBUTTONDOWN, x, y); }
     void Move(int x, int y) { Mouse(WM_MOUSEMOVE, x, y); }

@@ -9,18 +9,6 @@ namespace {
 
 using namespace quillane::test;
 
-const COLORREF kGrey = RGB(128, 128, 128);
-const COLORREF kKey = RGB(255, 0, 255);
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kGreen = RGB(0, 255, 0);
-const COLORREF kBlue = RGB(0, 0, 255);
-const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kYellow = RGB(255, 255, 0);
-
-const Palette kPal = {{'.', kGrey}, {'M', kKey},   {'R', kRed},   {'G', kGreen},
-                      {'B', kBlue}, {'W', kWhite}, {'K', kBlack}, {'Y', kYellow}};
-
 // A keyed shape: magenta corners, a black ring that is not the key, white inside.
 const std::vector<std::string> kShape = {
     "MMKKMM", "MKWWKM", "KWWWWK", "MKWWKM", "MMKKMM",

@@ -20,15 +20,6 @@ namespace {
 
 using namespace quillane::test;
 
-const COLORREF kKey = RGB(255, 0, 255);
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kGrey = RGB(128, 128, 128);
-
-const Palette kPal = {{'.', kGrey},          {'M', kKey},
-                      {'R', RGB(255, 0, 0)}, {'G', RGB(0, 255, 0)},
-                      {'B', RGB(0, 0, 255)}, {'W', RGB(255, 255, 255)},
-                      {'K', kBlack},         {'Y', RGB(255, 255, 0)}};
-
 // A keyed shape: magenta corners, black pixels that are not the key.
 const std::vector<std::string> kShape = {
     "MMKKWWMM", "MKRRGGKM", "KRRBBGGK", "KRRBBGGK", "MKRRGGKM", "MMKKWWMM",

@@ -11,8 +11,6 @@ namespace {
 
 using namespace quillane::test;
 
-const Palette kPal = {{'M', RGB(255, 0, 255)}, {'R', RGB(255, 0, 0)}, {'G', RGB(0, 255, 0)}, {'K', RGB(0, 0, 0)}};
-
 class PropertyTest : public ::testing::Test
 {
 protected:

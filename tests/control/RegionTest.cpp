@@ -9,7 +9,7 @@ namespace {
 
 using namespace quillane::test;
 
-const COLORREF kKey = RGB(255, 0, 255);
+// This file's own letters, not the shared ones: K is the key colour.
 const Palette kPal = {{'K', kKey}, {'A', RGB(255, 0, 0)}, {'B', RGB(0, 0, 0)}, {'C', RGB(0, 0, 255)}};
 
 class RegionTest : public ::testing::Test

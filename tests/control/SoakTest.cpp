@@ -31,11 +31,10 @@ constexpr int W = 160;
 constexpr int H = 120;
 constexpr unsigned kSeed = 20240611u;
 constexpr int kSteps = 10000;
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 // Few colours, so that key colours often meet pixels of the layers.
-const COLORREF kColours[] = {RGB(0, 0, 0),   RGB(255, 255, 255), kMagenta,        RGB(255, 0, 0),
-                             RGB(0, 128, 0), RGB(0, 0, 255),     RGB(12, 34, 56), RGB(200, 200, 10)};
+const COLORREF kColours[] = {RGB(0, 0, 0),    RGB(255, 255, 255), kKey, RGB(255, 0, 0), RGB(0, 128, 0), RGB(0, 0, 255),
+                             RGB(12, 34, 56), RGB(200, 200, 10)};
 
 struct Rgn
 {
@@ -50,7 +49,7 @@ struct ModelLayer
     POINT pos{0, 0};
     bool visible = true;
     bool transparent = false;
-    COLORREF key = kMagenta;
+    COLORREF key = kKey;
     POINT keyPt{-1, -1};
     bool movable = false;
     bool dragOnTop = true;
@@ -129,7 +128,7 @@ bool Overlap(const RECT& a, const RECT& b, RECT* out)
     return out->left < out->right && out->top < out->bottom;
 }
 
-class SoakTest : public CtrlWindowTest
+class SoakTest : public ReleasesButtons<CtrlWindowTest>
 {
 protected:
     void SetUp() override
@@ -140,18 +139,7 @@ protected:
         Pump();
         m_base = LiveObjects();
     }
-    void TearDown() override
-    {
-        quillane::wnd::InjectMouse(WM_LBUTTONUP, POINT{-500, -500});
-        CtrlWindowTest::TearDown();
-    }
 
-    POINT ScreenPoint(int x, int y) const
-    {
-        POINT pt{x, y};
-        m_ctrl->ClientToScreen(&pt);
-        return pt;
-    }
     int Rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
     bool Chance(int percent) { return Rand(0, 99) < percent; }
     COLORREF RandColour() { return kColours[Rand(0, static_cast<int>(std::size(kColours)) - 1)]; }
@@ -577,9 +565,9 @@ protected:
                     restore = true;
             }
             if (m.outlineDragging) {
-                Picture frame(m.w(), m.h(), kMagenta);
+                Picture frame(m.w(), m.h(), kKey);
                 frame.Frame(0, 0, m.w(), m.h(), m.outlineColour);
-                DrawByRule(p, frame, m.pos, true, kMagenta);
+                DrawByRule(p, frame, m.pos, true, kKey);
             }
         }
         return p;

@@ -14,9 +14,6 @@ namespace {
 
 using namespace quillane::test;
 
-const COLORREF kKey = RGB(255, 0, 255);
-const Palette kPal = {{'M', kKey}, {'R', RGB(255, 0, 0)}, {'B', RGB(0, 0, 255)}};
-
 // One message the control sent its tooltip: its name and, for a text
 // update, the text; for a relay, the relayed message number.
 struct Sent
@@ -92,7 +89,7 @@ Sent Relay(UINT message)
 constexpr int W = 60;
 constexpr int H = 40;
 
-class ToolTipTest : public CtrlWindowTest
+class ToolTipTest : public ReleasesButtons<CtrlWindowTest>
 {
 protected:
     void SetUp() override
@@ -106,11 +103,6 @@ protected:
         AddTipLayer(3, {40, 5}, 10, false, "Under");
         AddTipLayer(4, {40, 5}, 10, false, "");
         m_ctrl->Refresh();
-    }
-    void TearDown() override
-    {
-        quillane::wnd::InjectMouse(WM_LBUTTONUP, POINT{-500, -500});
-        CtrlWindowTest::TearDown();
     }
 
     // A movable w x 10 layer with a region; halfKeyed leaves its left half out.
@@ -137,12 +129,7 @@ protected:
         TipSpy::Install(m_ctrl->m_toolTip.GetSafeHwnd());
     }
 
-    void Mouse(UINT message, int x, int y)
-    {
-        POINT pt{x, y};
-        m_ctrl->ClientToScreen(&pt);
-        EXPECT_TRUE(quillane::wnd::InjectMouse(message, pt));
-    }
+    void Mouse(UINT message, int x, int y) { EXPECT_TRUE(quillane::wnd::InjectMouse(message, ScreenPoint(x, y))); }
     void Move(int x, int y) { Mouse(WM_MOUSEMOVE, x, y); }
 
     CString ToolText()

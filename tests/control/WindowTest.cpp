@@ -11,9 +11,6 @@ namespace {
 
 using namespace quillane::test;
 
-const COLORREF kKey = RGB(255, 0, 255);
-const COLORREF kGreen = RGB(0, 255, 0);
-
 class WindowTest : public CtrlWindowTest
 {};
 

@@ -168,7 +168,7 @@ TEST(DemoAboutBox, ClosesEveryWayAndLeavesTheMainDialogAsItWas)
             EXPECT_EQ(::SendDlgItemMessage(hMain, IDC_LAYER1_COMBO, CB_GETCURSEL, 0, 0), 2);
             EXPECT_EQ(::SendDlgItemMessage(hMain, IDC_LAYER3_COMBO, CB_GETCURSEL, 0, 0), 4);
             const Pixels after = ReadBitmap(quillane::wnd::GetWindowSurface(dlg->m_ctrlQuillane.GetSafeHwnd()));
-            EXPECT_TRUE(after.colours == before.colours);
+            EXPECT_TRUE(after.pixels == before.pixels);
         }
         ::EndDialog(hMain, IDOK);
     });

@@ -16,23 +16,6 @@ const std::vector<int>& AllLayerIds()
     return ids;
 }
 
-Pixels ReadBitmap(HBITMAP hbm)
-{
-    Pixels pixels;
-    quillane::gdi::PixelAccess access;
-    if (!quillane::gdi::AccessBitmapPixels(hbm, &access))
-        return pixels;
-    pixels.width = access.width;
-    pixels.height = access.height;
-    pixels.colours.reserve(static_cast<std::size_t>(access.width) * access.height);
-    for (int y = 0; y < access.height; ++y) {
-        const std::uint32_t* row = access.bits + static_cast<std::ptrdiff_t>(y) * access.stride;
-        for (int x = 0; x < access.width; ++x)
-            pixels.colours.push_back(RGB((row[x] >> 16) & 0xFF, (row[x] >> 8) & 0xFF, row[x] & 0xFF));
-    }
-    return pixels;
-}
-
 Pixels LoadPicture(UINT nBitmap)
 {
     CBitmap bitmap;
@@ -157,25 +140,19 @@ SIZE DemoDialogTest::ClientSize()
     return {rc.right - rc.left, rc.bottom - rc.top};
 }
 
-POINT DemoDialogTest::ToScreen(POINT ptClient)
-{
-    ::ClientToScreen(CtrlWnd(), &ptClient);
-    return ptClient;
-}
-
 void DemoDialogTest::MouseMove(POINT ptClient)
 {
-    EXPECT_TRUE(InjectMouse(WM_MOUSEMOVE, ToScreen(ptClient)));
+    EXPECT_TRUE(InjectMouse(WM_MOUSEMOVE, quillane::test::ScreenPoint(CtrlWnd(), ptClient.x, ptClient.y)));
 }
 
 void DemoDialogTest::Press(POINT ptClient)
 {
-    EXPECT_TRUE(InjectMouse(WM_LBUTTONDOWN, ToScreen(ptClient)));
+    EXPECT_TRUE(InjectMouse(WM_LBUTTONDOWN, quillane::test::ScreenPoint(CtrlWnd(), ptClient.x, ptClient.y)));
 }
 
 void DemoDialogTest::Release(POINT ptClient)
 {
-    EXPECT_TRUE(InjectMouse(WM_LBUTTONUP, ToScreen(ptClient)));
+    EXPECT_TRUE(InjectMouse(WM_LBUTTONUP, quillane::test::ScreenPoint(CtrlWnd(), ptClient.x, ptClient.y)));
 }
 
 void DemoDialogTest::DragBy(POINT from, int dx, int dy)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Mouse.h"
+#include "Picture.h"
 #include "QuillaneDemoDlg.h"
 #include "gdiplatform.h"
 #include "wndplatform.h"
@@ -22,18 +24,12 @@ namespace demotest {
 // All ten layer IDs of the demo, in ascending order.
 const std::vector<int>& AllLayerIds();
 
-// The pixels of a 32-bit colour bitmap as COLORREF values, rows top first.
-struct Pixels
-{
-    int width = 0;
-    int height = 0;
-    std::vector<COLORREF> colours;
+// What the control shows and what the pictures hold, read by the shared
+// picture helpers.
+using Pixels = quillane::test::Picture;
+using quillane::test::ReadBitmap;
+using quillane::test::SamePicture;
 
-    COLORREF At(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
-    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-};
-// Reads a bitmap without selecting it anywhere (empty for an invalid one).
-Pixels ReadBitmap(HBITMAP hbm);
 // A bitmap resource of the demo, loaded with LoadBitmap and read.
 Pixels LoadPicture(UINT nBitmap);
 
@@ -69,7 +65,6 @@ protected:
     Pixels Shown();
     // The control's client size.
     SIZE ClientSize();
-    POINT ToScreen(POINT ptClient);
     // Real mouse input on the control, at client points.
     void MouseMove(POINT ptClient);
     void Press(POINT ptClient);
@@ -85,8 +80,8 @@ protected:
 std::string IdList(const std::vector<int>& ids);
 
 // The colours the demo draws its shapes with, as the control shows them.
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using quillane::test::kBlack;
+using quillane::test::kWhite;
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kOrange = RGB(255, 153, 0);

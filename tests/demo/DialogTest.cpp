@@ -53,7 +53,7 @@ TEST_F(DialogStateTest, StartsWithEveryLayerHiddenAndOnlyTheBackgroundShown)
     const Pixels shown = Shown();
     ASSERT_GT(shown.width, 0);
     int others = 0;
-    for (const COLORREF c : shown.colours)
+    for (const COLORREF c : shown.pixels)
         others += (c != face) ? 1 : 0;
     EXPECT_EQ(others, 0) << "pixels other than the button face";
 

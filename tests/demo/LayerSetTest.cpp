@@ -41,8 +41,8 @@ TEST(DemoPictures, SizesAndKeyPixels)
         // object has pixels of other colours.
         EXPECT_EQ(picture.At(0, 0), row.key);
         EXPECT_EQ(picture.At(picture.width - 1, picture.height - 1), row.key);
-        const auto keyed = std::count(picture.colours.begin(), picture.colours.end(), row.key);
-        EXPECT_LT(keyed, static_cast<long>(picture.colours.size()));
+        const auto keyed = std::count(picture.pixels.begin(), picture.pixels.end(), row.key);
+        EXPECT_LT(keyed, static_cast<long>(picture.pixels.size()));
     }
     EXPECT_EQ(quillane::gdi::GetObjectCounts().Total(), before.Total());
 }
@@ -134,7 +134,7 @@ TEST_F(LayerStackTest, EachLayerHasItsSettings)
             EXPECT_EQ(size.cy, picture.height);
             // The stored bitmap is the picture itself.
             const Pixels stored = ReadBitmap(static_cast<HBITMAP>(layer->m_bitmap.GetSafeHandle()));
-            EXPECT_TRUE(stored.colours == picture.colours) << "the stored picture differs";
+            EXPECT_TRUE(stored.pixels == picture.pixels) << "the stored picture differs";
         } else {
             EXPECT_EQ(size.cx, client.cx);
             EXPECT_EQ(size.cy, client.cy);
@@ -181,16 +181,16 @@ Pixels StoredBitmap(CQuillaneCtrl& ctrl, int nID)
 // first; none at 0.
 Pixels ExpectedGrid(int w, int h)
 {
-    Pixels grid{w, h, std::vector<COLORREF>(static_cast<std::size_t>(w) * h, kWhite)};
+    Pixels grid(w, h, kWhite);
     auto column = [&](int x, COLORREF c) {
         if (x >= 0 && x < w)
             for (int y = 0; y < h; ++y)
-                grid.colours[static_cast<std::size_t>(y) * w + x] = c;
+                grid.pixels[static_cast<std::size_t>(y) * w + x] = c;
     };
     auto row = [&](int y, COLORREF c) {
         if (y >= 0 && y < h)
             for (int x = 0; x < w; ++x)
-                grid.colours[static_cast<std::size_t>(y) * w + x] = c;
+                grid.pixels[static_cast<std::size_t>(y) * w + x] = c;
     };
     for (int x = 30; x <= w; x += 30) {
         column(x - 1, kGrey);
@@ -205,22 +205,6 @@ Pixels ExpectedGrid(int w, int h)
     return grid;
 }
 
-std::string FirstDifferences(const Pixels& expected, const Pixels& actual)
-{
-    std::string out;
-    int shown = 0;
-    for (int y = 0; y < expected.height && shown < 8; ++y)
-        for (int x = 0; x < expected.width && shown < 8; ++x)
-            if (expected.At(x, y) != actual.At(x, y)) {
-                char line[96];
-                std::snprintf(line, sizeof line, "(%d, %d): expected %06X, found %06X\n", x, y,
-                              static_cast<unsigned>(expected.At(x, y)), static_cast<unsigned>(actual.At(x, y)));
-                out += line;
-                ++shown;
-            }
-    return out;
-}
-
 TEST_F(ShapeLayerTest, GridHasALinePairEvery30Pixels)
 {
     const SIZE client = ClientSize();
@@ -228,7 +212,7 @@ TEST_F(ShapeLayerTest, GridHasALinePairEvery30Pixels)
     ASSERT_EQ(grid.width, client.cx);
     ASSERT_EQ(grid.height, client.cy);
     const Pixels expected = ExpectedGrid(client.cx, client.cy);
-    EXPECT_TRUE(grid.colours == expected.colours) << FirstDifferences(expected, grid);
+    EXPECT_TRUE(SamePicture(expected, grid));
     // Nothing drawn along the top and left edges.
     EXPECT_EQ(grid.At(0, 0), kWhite);
     EXPECT_EQ(grid.At(0, 15), kWhite);
@@ -259,7 +243,7 @@ TEST_F(ShapeLayerTest, TriangleMaskIsBlackOutsideAMagentaTriangle)
     for (const auto& p : points)
         EXPECT_EQ(mask.At(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
     // Only the two colours.
-    for (const COLORREF colour : mask.colours)
+    for (const COLORREF colour : mask.pixels)
         ASSERT_TRUE(colour == kBlack || colour == kMagenta) << std::hex << colour;
 }
 
@@ -330,8 +314,8 @@ TEST_F(ShapeLayerTest, ShapesShowThroughTheirKeys)
         EXPECT_EQ(shown.At(gridLine.x, gridLine.y), row.atGridLine);
         EXPECT_EQ(shown.At(between.x, between.y), row.atBetween);
         // Nothing magenta or white ever shows: the keys are left out.
-        EXPECT_EQ(std::count(shown.colours.begin(), shown.colours.end(), kMagenta), 0);
-        EXPECT_EQ(std::count(shown.colours.begin(), shown.colours.end(), kWhite), 0);
+        EXPECT_EQ(std::count(shown.pixels.begin(), shown.pixels.end(), kMagenta), 0);
+        EXPECT_EQ(std::count(shown.pixels.begin(), shown.pixels.end(), kWhite), 0);
     }
 }
 

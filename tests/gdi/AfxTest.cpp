@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "picture.h"
+#include "GdiTestUtil.h"
 
 namespace gditest {
 namespace {

@@ -4,7 +4,7 @@
 // the object counts.
 #include <cstdint>
 
-#include "picture.h"
+#include "GdiTestUtil.h"
 
 namespace gditest {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "afxgdi.h"
-#include "picture.h"
+#include "GdiTestUtil.h"
 
 namespace gditest {
 namespace {

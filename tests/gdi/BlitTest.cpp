@@ -1,7 +1,7 @@
 // Block copies: every raster operation on colour and monochrome pictures, the
 // colour <-> monochrome conversions, clipping at every edge, stretching and
 // mirroring, overlapping copies, clipping regions and the screen context.
-#include "picture.h"
+#include "GdiTestUtil.h"
 
 namespace gditest {
 namespace {

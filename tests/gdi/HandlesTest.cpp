@@ -2,7 +2,7 @@
 // deletion, stock objects, window surfaces and the screen context.
 #include <cstring>
 
-#include "picture.h"
+#include "GdiTestUtil.h"
 
 namespace gditest {
 namespace {

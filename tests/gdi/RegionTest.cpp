@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "afxgdi.h"
-#include "picture.h"
+#include "GdiTestUtil.h"
 
 namespace gditest {
 namespace {

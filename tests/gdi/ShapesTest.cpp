@@ -1,6 +1,6 @@
 // Fills, pixels, rectangles, lines, polygons and ellipses.
 #include "afxgdi.h"
-#include "picture.h"
+#include "GdiTestUtil.h"
 
 namespace gditest {
 namespace {

@@ -52,9 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        // Let go of any button a failed test left pressed.
-        for (UINT up : {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP})
-            InjectMouse(up, POINT{0, 0});
+        quillane::test::ReleaseMouseButtons();
         top.DestroyWindow();
         quillane::wnd::PumpEvents();
         EXPECT_TRUE(counts.Unchanged());

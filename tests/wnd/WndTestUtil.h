@@ -1,6 +1,7 @@
-// Helpers of the window tests: GDI object counts, picture comparison with a
-// readable diff, pixel reads, and small window classes that record what
-// they receive.
+// Helpers of the window tests: GDI object counts, pictures spelled with a
+// legend of their own (compared and read by the shared picture helpers),
+// pixel reads of Qt images, and small window classes that record what they
+// receive.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Mouse.h"
+#include "Picture.h"
 #include "afxwin.h"
 #include "gdiplatform.h"
 #include "wndplatform.h"
@@ -42,12 +45,8 @@ private:
     quillane::gdi::ObjectCounts m_start;
 };
 
-inline std::string Hex(COLORREF c)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-    return buf;
-}
+using quillane::test::BitmapPixel;
+using quillane::test::ScreenPoint;
 
 // A picture as rows of characters, each character a colour of the legend.
 struct Picture
@@ -60,46 +59,12 @@ struct Picture
 template <class Read>
 ::testing::AssertionResult MatchesPicture(const Picture& expected, int x0, int y0, Read read)
 {
-    std::ostringstream diff;
-    std::vector<std::string> found;
-    int mismatches = 0;
-    for (std::size_t y = 0; y < expected.rows.size(); ++y) {
-        std::string row;
-        for (std::size_t x = 0; x < expected.rows[y].size(); ++x) {
-            const COLORREF want = expected.legend.at(expected.rows[y][x]);
-            const COLORREF got = read(x0 + static_cast<int>(x), y0 + static_cast<int>(y));
-            char shown = '?';
-            for (const auto& [ch, c] : expected.legend)
-                if (c == got)
-                    shown = ch;
-            row += shown;
-            if (got != want) {
-                if (mismatches < 12)
-                    diff << "  (" << x << ", " << y << "): expected '" << expected.rows[y][x] << "' " << Hex(want)
-                         << ", found " << Hex(got) << "\n";
-                ++mismatches;
-            }
-        }
-        found.push_back(row);
-    }
-    if (mismatches == 0)
-        return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure();
-    failure << mismatches << " pixels differ\n" << diff.str() << "expected:        found ('?' = not in legend):\n";
-    for (std::size_t y = 0; y < expected.rows.size(); ++y)
-        failure << "  " << expected.rows[y] << "    " << found[y] << "\n";
-    return failure;
-}
-
-// A pixel of a colour bitmap, as COLORREF; CLR_INVALID outside.
-inline COLORREF BitmapPixel(HBITMAP hbm, int x, int y)
-{
-    quillane::gdi::PixelAccess pa;
-    if (!quillane::gdi::AccessBitmapPixels(hbm, &pa) || x < 0 || y < 0 || x >= pa.width || y >= pa.height)
-        return CLR_INVALID;
-    const std::uint32_t p =
-        pa.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(pa.stride) + static_cast<std::size_t>(x)];
-    return RGB(static_cast<BYTE>((p >> 16) & 0xFF), static_cast<BYTE>((p >> 8) & 0xFF), static_cast<BYTE>(p & 0xFF));
+    const quillane::test::Picture want = quillane::test::PictureFromRows(expected.rows, expected.legend);
+    quillane::test::Picture found(want.width, want.height, CLR_INVALID);
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x)
+            found.Set(x, y, read(x0 + x, y0 + y));
+    return quillane::test::SamePicture(want, found, expected.legend);
 }
 
 inline ::testing::AssertionResult SurfaceMatches(HWND hwnd, const Picture& expected, int x0 = 0, int y0 = 0)
@@ -114,14 +79,6 @@ inline COLORREF ImagePixel(const QImage& image, int x, int y)
         return CLR_INVALID;
     const QRgb p = image.pixel(x, y);
     return RGB(static_cast<BYTE>(qRed(p)), static_cast<BYTE>(qGreen(p)), static_cast<BYTE>(qBlue(p)));
-}
-
-// Where a window's client point lies on the screen.
-inline POINT ScreenPoint(HWND hwnd, int x, int y)
-{
-    POINT pt{x, y};
-    ::ClientToScreen(hwnd, &pt);
-    return pt;
 }
 
 // One message as a window saw it.

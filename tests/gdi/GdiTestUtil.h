@@ -1,6 +1,7 @@
-// Test helpers: small pictures written as rows of letters, one letter a
-// pixel, compared whole with a readable report of the differing pixels; and a
-// fixture that checks the live GDI object counts return to where they began.
+// Helpers of the raster platform's tests: the letters their pictures are
+// spelled in (read and compared by the shared picture helpers), bitmaps made
+// from such pictures, and a fixture that checks the live GDI object counts
+// return to where they began.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "Picture.h"
 #include "gdiplatform.h"
 #include "wingdi.h"
 
 namespace gditest {
 
-using Rows = std::vector<std::string>;
+using quillane::test::Rows;
+using quillane::test::SamePicture;
 
 // Letters of colour pictures:
 //   K black, W white, R red, G green, B blue, Y yellow, M magenta, C cyan,
@@ -33,8 +36,6 @@ Rows Filled(int w, int h, char c);
 Rows Read(HBITMAP hbm);
 // The pixels of the bitmap selected into a context, read with GetPixel.
 Rows ReadDC(HDC hdc);
-
-::testing::AssertionResult SamePicture(const Rows& expected, const Rows& found);
 
 // Checks that every test leaves the object counts as it found them.
 class GdiTest : public ::testing::Test

@@ -1,0 +1,135 @@
+#include "GdiTestUtil.h"
+
+namespace gditest {
+
+using quillane::test::Palette;
+
+namespace {
+
+const Palette kLegend = {
+    {'K', RGB(0, 0, 0)},       {'W', RGB(255, 255, 255)}, {'R', RGB(255, 0, 0)},   {'G', RGB(0, 255, 0)},
+    {'B', RGB(0, 0, 255)},     {'Y', RGB(255, 255, 0)},   {'M', RGB(255, 0, 255)}, {'C', RGB(0, 255, 255)},
+    {'g', RGB(128, 128, 128)}, {'o', RGB(255, 128, 0)},   {'d', RGB(128, 0, 0)},
+};
+
+const Palette kMonoLetters = {{'0', RGB(0, 0, 0)}, {'1', RGB(255, 255, 255)}};
+
+} // namespace
+
+COLORREF ColourOf(char c)
+{
+    const auto it = kLegend.find(c);
+    if (it != kLegend.end())
+        return it->second;
+    ADD_FAILURE() << "no colour for letter '" << c << "'";
+    return RGB(1, 2, 3);
+}
+
+char LetterOf(COLORREF c)
+{
+    for (const auto& [letter, colour] : kLegend)
+        if (colour == c)
+            return letter;
+    return '?';
+}
+
+Rows Filled(int w, int h, char c)
+{
+    return Rows(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), c));
+}
+
+HBITMAP MakeColour(const Rows& rows)
+{
+    const int h = static_cast<int>(rows.size());
+    const int w = h ? static_cast<int>(rows[0].size()) : 0;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    quillane::test::WriteBitmap(bm, quillane::test::PictureFromRows(rows, kLegend));
+    return bm;
+}
+
+HBITMAP MakeMono(const Rows& rows)
+{
+    const int h = static_cast<int>(rows.size());
+    const int w = h ? static_cast<int>(rows[0].size()) : 0;
+    HBITMAP bm = CreateBitmap(w, h, 1, 1, nullptr);
+    Selected s(bm);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (rows[y][x] == '1')
+                SetPixel(s.dc(), x, y, RGB(255, 255, 255));
+    return bm;
+}
+
+Rows Read(HBITMAP hbm)
+{
+    BITMAP info{};
+    if (GetObject(hbm, sizeof info, &info) == 0) {
+        ADD_FAILURE() << "not a bitmap";
+        return {};
+    }
+    return quillane::test::LettersOf(quillane::test::ReadBitmap(hbm), info.bmBitsPixel == 1 ? kMonoLetters : kLegend);
+}
+
+Rows ReadDC(HDC hdc)
+{
+    BITMAP info{};
+    GetObject(GetCurrentObject(hdc, OBJ_BITMAP), sizeof info, &info);
+    Rows rows(static_cast<std::size_t>(info.bmHeight), std::string(static_cast<std::size_t>(info.bmWidth), ' '));
+    for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x) {
+            const COLORREF c = GetPixel(hdc, x, y);
+            rows[y][x] = info.bmBitsPixel == 1 ? (c == RGB(255, 255, 255) ? '1' : '0') : LetterOf(c);
+        }
+    return rows;
+}
+
+namespace {
+
+// After the last test no object made through the API may still be alive.
+class NoObjectsLeft : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        quillane::gdi::DeleteTempObjects();
+        EXPECT_EQ(0, quillane::gdi::GetObjectCounts().Total()) << "objects outlived the tests";
+    }
+};
+
+const auto* const kNoObjectsLeft = ::testing::AddGlobalTestEnvironment(new NoObjectsLeft);
+
+} // namespace
+
+void GdiTest::SetUp()
+{
+    before_ = quillane::gdi::GetObjectCounts();
+}
+
+void GdiTest::TearDown()
+{
+    quillane::gdi::DeleteTempObjects();
+    const quillane::gdi::ObjectCounts after = quillane::gdi::GetObjectCounts();
+    EXPECT_EQ(before_.bitmaps, after.bitmaps) << "bitmaps leaked or over-freed";
+    EXPECT_EQ(before_.regions, after.regions) << "regions leaked or over-freed";
+    EXPECT_EQ(before_.pens, after.pens) << "pens leaked or over-freed";
+    EXPECT_EQ(before_.brushes, after.brushes) << "brushes leaked or over-freed";
+    EXPECT_EQ(before_.palettes, after.palettes) << "palettes leaked or over-freed";
+    EXPECT_EQ(before_.dcs, after.dcs) << "contexts leaked or over-freed";
+}
+
+Selected::Selected(HBITMAP bm)
+    : dc_(CreateCompatibleDC(nullptr))
+    , old_(SelectObject(dc_, bm))
+{
+    EXPECT_NE(old_, nullptr) << "bitmap could not be selected";
+}
+
+Selected::~Selected()
+{
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+}
+
+} // namespace gditest
