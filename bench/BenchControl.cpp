@@ -51,6 +51,45 @@ void BM_PaintDrag(benchmark::State& state, int w, int h, Drag drag)
         ctrl.SetLayerMovable(kChainsaw, true);
 }
 
+// One drag step as the user makes it: a WM_MOUSEMOVE with the button down,
+// sent to the control through the window platform, the paint it causes and
+// Qt putting the changed part of the window on the screen. The layer moves
+// by 3 pixels, right and back.
+void DragSteps(benchmark::State& state, Scene& scene, int nID)
+{
+    scene.Press(nID);
+    for (auto _ : state) {
+        scene.MoveAlternately(3);
+        scene.Update();
+    }
+    scene.Release();
+}
+
+// The chainsaw of the demo's scene, dragged live alone or by its outline alone.
+void BM_DragStep(benchmark::State& state, int w, int h, bool bLive)
+{
+    Scene& scene = Scene::Of(w, h);
+    BenchCtrl& ctrl = scene.Ctrl();
+    ctrl.SetLayerMovable(kChainsaw, bLive);
+    ctrl.SetLayerOutlineDrag(kChainsaw, !bLive);
+    DragSteps(state, scene, kChainsaw);
+    ctrl.SetLayerMovable(kChainsaw, true);
+    ctrl.SetLayerOutlineDrag(kChainsaw, true);
+}
+
+void BM_SpriteRefresh(benchmark::State& state, int n, int w, int h)
+{
+    Scene& scene = Scene::Sprites(n, w, h);
+    for (auto _ : state)
+        scene.Ctrl().Refresh();
+    scene.Update();
+}
+
+void BM_SpriteDragStep(benchmark::State& state, int n, int w, int h)
+{
+    DragSteps(state, Scene::Sprites(n, w, h), DraggedSprite(n));
+}
+
 // A layer record of the keyed field, with its key read from pixel (1, 1).
 void BM_CreateLayerRegion(benchmark::State& state, int w, int h)
 {
@@ -116,6 +155,15 @@ void RegisterControlBenchmarks()
                                                Drag::OutlineOnly));
         Configure(
             benchmark::RegisterBenchmark(("PaintDrag/under3/" + size).c_str(), BM_PaintDrag, s.w, s.h, Drag::Under));
+        Configure(benchmark::RegisterBenchmark(("DragStep/live/" + size).c_str(), BM_DragStep, s.w, s.h, true));
+        Configure(benchmark::RegisterBenchmark(("DragStep/outline/" + size).c_str(), BM_DragStep, s.w, s.h, false));
+    }
+    for (const int n : SpriteCounts()) {
+        const ClientSize s = SpriteClientSize();
+        const std::string name = "Sprites" + std::to_string(n) + "/";
+        const std::string size = SizeName(s.w, s.h);
+        Configure(benchmark::RegisterBenchmark((name + "Refresh/" + size).c_str(), BM_SpriteRefresh, n, s.w, s.h));
+        Configure(benchmark::RegisterBenchmark((name + "DragStep/" + size).c_str(), BM_SpriteDragStep, n, s.w, s.h));
     }
     for (const ClientSize& s : {ClientSize{65, 75}, ClientSize{1920, 1080}})
         Configure(benchmark::RegisterBenchmark(("CreateLayerRegion/" + SizeName(s.w, s.h)).c_str(),

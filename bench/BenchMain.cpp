@@ -1,10 +1,12 @@
 // quillane_bench: the control's speed at three client sizes beside one
-// memcpy of a frame and QPainter composing the same scene. After the usual
-// report it prints three ratios at 3840 x 2160, from the medians (and the
-// minima) of the repetitions:
-//   drag paint / memcpy of one frame          (the slowest of the drag paints)
-//   Refresh / QPainter composing the scene
+// memcpy of a frame, QPainter composing the same scene and a QGraphicsView
+// showing the sprite scenes. After the usual report it prints five ratios at
+// 3840 x 2160, from the medians (and the minima) of the repetitions:
+//   drag step of the chainsaw / memcpy of one frame  (the slower of live and outline)
+//   Refresh / QPainter composing the demo's scene
 //   region building / one reading pass over the same 1920 x 1080 picture
+//   drag step among 1000 sprites / QGraphicsView's step for the same move
+//   Refresh of 1000 sprites / QGraphicsView rendering them whole
 #include "BenchRegistry.h"
 #include "BenchScene.h"
 
@@ -80,12 +82,12 @@ public:
             }
         }
         if (num == nullptr || den == nullptr) {
-            std::printf("%-44s n/a (not measured in this run)\n", what);
+            std::printf("%-48s n/a (not measured in this run)\n", what);
             return;
         }
         const double median = num->median / den->median;
         const double min = num->min / den->min;
-        std::printf("%-44s %5.2f (minima %5.2f), goal <= %4.1f: %s   [%s / %s]\n", what, median, min, goal,
+        std::printf("%-48s %5.2f (minima %5.2f), goal <= %4.2f: %s   [%s / %s]\n", what, median, min, goal,
                     median <= goal ? "met" : "NOT MET", which.c_str(), denominator.c_str());
     }
 };
@@ -110,19 +112,26 @@ int main(int argc, char** argv)
         return 1;
 
     RegisterPeerBenchmarks();
+    RegisterViewPeerBenchmarks();
     RegisterControlBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nRatios at 3840 x 2160 (median of the repetitions, minima in brackets):\n");
     const std::string k4 = "3840x2160";
-    reporter.PrintRatio("drag paint / memcpy of one frame",
-                        {"PaintDrag/live+outline/" + k4, "PaintDrag/outline/" + k4, "PaintDrag/under3/" + k4},
-                        "Memcpy/" + k4, 4.0);
-    reporter.PrintRatio("Refresh / QPainter composing the scene", {"Refresh/" + k4}, "QPainterCompose/" + k4, 1.0);
+    const std::string sprites = "Sprites1000/";
+    reporter.PrintRatio("drag step of the chainsaw / memcpy of one frame",
+                        {"DragStep/live/" + k4, "DragStep/outline/" + k4}, "Memcpy/" + k4, 0.05);
+    reporter.PrintRatio("Refresh / QPainter composing the demo's scene", {"Refresh/" + k4}, "QPainterCompose/" + k4,
+                        0.5);
     reporter.PrintRatio("region building / one reading pass", {"CreateLayerRegion/1920x1080"}, "ReadPass/1920x1080",
-                        10.0);
+                        2.0);
+    reporter.PrintRatio("drag step, 1000 sprites / QGraphicsView's", {sprites + "DragStep/" + k4},
+                        sprites + "ViewDragStep/" + k4, 0.5);
+    reporter.PrintRatio("Refresh, 1000 sprites / QGraphicsView whole", {sprites + "Refresh/" + k4},
+                        sprites + "ViewRender/" + k4, 0.5);
 
+    DestroyViewPeers();
     Scene::DestroyAll();
     benchmark::Shutdown();
     return 0;

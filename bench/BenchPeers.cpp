@@ -1,3 +1,6 @@
+// The floor and the peers that need no scene graph: one memcpy of a frame,
+// one reading pass over a picture, and QPainter composing the demo's scene.
+#include "BenchQt.h"
 #include "BenchRegistry.h"
 #include "BenchScene.h"
 
@@ -62,16 +65,16 @@ void BM_ReadPass(benchmark::State& state, int w, int h)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n * 4));
 }
 
-// The scene's visible layers as QPainter draws them: opaque layers as RGB32
-// images, keyed layers as premultiplied ARGB32 with their key pixels made
-// fully transparent.
+// The scene's visible layers as QPainter draws them (ImageOfLayer).
 struct PeerLayer
 {
     QPoint position;
     QImage image;
 };
 
-QImage ImageOf(CBitmap& bitmap, bool bKeyed, COLORREF crKey)
+} // namespace
+
+QImage ImageOfLayer(CBitmap& bitmap, bool bKeyed, COLORREF crKey)
 {
     quillane::gdi::PixelAccess pa;
     if (!quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(bitmap.GetSafeHandle()), &pa))
@@ -89,6 +92,8 @@ QImage ImageOf(CBitmap& bitmap, bool bKeyed, COLORREF crKey)
     return image;
 }
 
+namespace {
+
 std::vector<PeerLayer>& PeerLayersOf(Scene& scene)
 {
     static std::map<const Scene*, std::vector<PeerLayer>> cache;
@@ -101,7 +106,7 @@ std::vector<PeerLayer>& PeerLayersOf(Scene& scene)
         if (pLayer == nullptr || !pLayer->m_bVisible)
             continue;
         layers.push_back(PeerLayer{QPoint(pLayer->m_ptPosition.x, pLayer->m_ptPosition.y),
-                                   ImageOf(pLayer->m_bitmap, pLayer->m_bTransparent, pLayer->m_crTransparent)});
+                                   ImageOfLayer(pLayer->m_bitmap, pLayer->m_bTransparent, pLayer->m_crTransparent)});
     }
     return layers;
 }
@@ -117,29 +122,34 @@ QImage Compose(const std::vector<PeerLayer>& layers, int w, int h, COLORREF crBa
     return out;
 }
 
-// The peer must show what the control shows, or the comparison means nothing.
-bool SameAsComposite(const QImage& image, BenchCtrl& ctrl)
+} // namespace
+
+bool SamePicture(const QImage& shown, HBITMAP hbm)
 {
     quillane::gdi::PixelAccess pa;
-    if (!quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(ctrl.m_bmpComposite.GetSafeHandle()), &pa) ||
-        pa.width != image.width() || pa.height != image.height())
+    if (!quillane::gdi::AccessBitmapPixels(hbm, &pa) || pa.width != shown.width() || pa.height != shown.height())
         return false;
+    const QImage image = shown.format() == QImage::Format_RGB32 ? shown : shown.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < pa.height; y++) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        const std::uint32_t* composite = pa.bits + static_cast<size_t>(y) * static_cast<size_t>(pa.stride);
+        const std::uint32_t* pixels = pa.bits + static_cast<size_t>(y) * static_cast<size_t>(pa.stride);
         for (int x = 0; x < pa.width; x++)
-            if ((row[x] & 0x00FFFFFFu) != composite[x])
+            if ((row[x] & 0x00FFFFFFu) != pixels[x])
                 return false;
     }
     return true;
 }
+
+namespace {
 
 void BM_QPainterCompose(benchmark::State& state, int w, int h)
 {
     Scene& scene = Scene::Of(w, h);
     const std::vector<PeerLayer>& layers = PeerLayersOf(scene);
     const COLORREF crBackground = scene.Ctrl().GetBackgroundColor();
-    if (!SameAsComposite(Compose(layers, w, h, crBackground), scene.Ctrl())) {
+    // The peer must show what the control shows, or the comparison means nothing.
+    if (!SamePicture(Compose(layers, w, h, crBackground),
+                     static_cast<HBITMAP>(scene.Ctrl().m_bmpComposite.GetSafeHandle()))) {
         state.SkipWithError("QPainter's picture differs from the control's composite");
         return;
     }

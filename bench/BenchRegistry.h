@@ -12,8 +12,13 @@ benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b);
 // The floor and the peer: one memcpy of a frame, one reading pass over a
 // picture, and QPainter composing the scene into a QImage.
 void RegisterPeerBenchmarks();
-// The control: Refresh, RebuildComposite, paints during drags, region
-// building and AddLayer.
+// The scene-graph peer: the sprite scenes in a QGraphicsView, a drag step and
+// rendering the whole scene. DestroyViewPeers closes its views; before the
+// scenes and the application object go.
+void RegisterViewPeerBenchmarks();
+void DestroyViewPeers();
+// The control: Refresh, RebuildComposite, paints and steps during drags,
+// the sprite scenes' Refresh and drag step, region building and AddLayer.
 void RegisterControlBenchmarks();
 
 } // namespace quillane::bench

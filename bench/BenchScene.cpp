@@ -3,11 +3,13 @@
 #include "gdiplatform.h"
 #include "wndplatform.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 namespace quillane::bench {
 
@@ -15,6 +17,17 @@ const std::vector<ClientSize>& ClientSizes()
 {
     static const std::vector<ClientSize> sizes{{400, 300}, {1920, 1080}, {3840, 2160}};
     return sizes;
+}
+
+const std::vector<int>& SpriteCounts()
+{
+    static const std::vector<int> counts{10, 100, 1000};
+    return counts;
+}
+
+ClientSize SpriteClientSize()
+{
+    return ClientSizes().back();
 }
 
 std::string SizeName(int w, int h)
@@ -111,10 +124,18 @@ void MakeKeyedField(CBitmap& out, int w, int h)
 
 namespace {
 
-std::map<std::pair<int, int>, std::unique_ptr<Scene>>& Scenes()
+// Scenes by (sprite count, width, height); the demo's scene counts 0 sprites.
+std::map<std::tuple<int, int, int>, std::unique_ptr<Scene>>& Scenes()
 {
-    static auto* scenes = new std::map<std::pair<int, int>, std::unique_ptr<Scene>>;
+    static auto* scenes = new std::map<std::tuple<int, int, int>, std::unique_ptr<Scene>>;
     return *scenes;
+}
+
+// A fixed pseudo-random sequence, the same in every run.
+std::uint32_t NextRandom(std::uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
 }
 
 } // namespace
@@ -126,9 +147,23 @@ void Scene::DestroyAll()
 
 Scene& Scene::Of(int w, int h)
 {
-    std::unique_ptr<Scene>& scene = Scenes()[{w, h}];
-    if (!scene)
+    std::unique_ptr<Scene>& scene = Scenes()[{0, w, h}];
+    if (!scene) {
         scene.reset(new Scene(w, h));
+        scene->AddDemoLayers();
+        scene->Finish();
+    }
+    return *scene;
+}
+
+Scene& Scene::Sprites(int n, int w, int h)
+{
+    std::unique_ptr<Scene>& scene = Scenes()[{n, w, h}];
+    if (!scene) {
+        scene.reset(new Scene(w, h));
+        scene->AddSprites(n);
+        scene->Finish();
+    }
     return *scene;
 }
 
@@ -148,7 +183,12 @@ Scene::Scene(int w, int h)
     if (rc.Width() != w || rc.Height() != h)
         Fail("the control's client area is " + SizeName(rc.Width(), rc.Height()) + ", not " + SizeName(w, h));
     m_ctrl->SetBackgroundColor(RGB(212, 208, 200), false);
+}
 
+void Scene::AddDemoLayers()
+{
+    const int w = m_w;
+    const int h = m_h;
     Pictures& p = ThePictures();
     CBitmap hurricane;
     CBitmap valley;
@@ -170,8 +210,28 @@ Scene::Scene(int w, int h)
     AddShape(kGrid, 0);
     AddShape(kTriangle, 1);
     AddShape(kEllipse, 2);
+}
 
-    for (int nID = kHurricane; nID <= kEllipse; nID++) {
+void Scene::AddSprites(int n)
+{
+    CBitmap background;
+    CBitmap photo;
+    MakeTiled(background, ThePictures().hurricane, m_w, m_h);
+    MakeTiled(photo, ThePictures().valley, 400, 300);
+    AddPicture(kSpriteBase, background, POINT{0, 0}, false);
+    std::uint32_t random = 14;
+    for (int k = 0; k < n; k++) {
+        const int x = static_cast<int>(NextRandom(random) % static_cast<std::uint32_t>(m_w - kSpriteSize + 1));
+        const int y = static_cast<int>(NextRandom(random) % static_cast<std::uint32_t>(m_h - kSpriteSize + 1));
+        AddSprite(kSpriteBase + 1 + k, photo, k, POINT{x, y});
+    }
+}
+
+// Every layer visible, each one's place kept for Release, then a Refresh
+// and its paint.
+void Scene::Finish()
+{
+    for (const int nID : m_ids) {
         m_ctrl->SetLayerVisible(nID, true);
         POINT pt{};
         m_ctrl->GetLayerPosition(nID, pt);
@@ -179,6 +239,43 @@ Scene::Scene(int w, int h)
     }
     m_ctrl->Refresh();
     Update();
+}
+
+void Scene::AddSprite(int nID, CBitmap& photo, int k, POINT position)
+{
+    CQuillaneLayer layer;
+    layer.m_nID = nID;
+    layer.m_ptPosition = position;
+    layer.m_bMovable = true;
+    layer.m_bDragOnTop = false; // stays at its place in the stack, as a scene item does
+    layer.m_bitmap.CreateBitmap(kSpriteSize, kSpriteSize, 1, 32, nullptr);
+    CDC dcSprite;
+    CDC dcPhoto;
+    dcSprite.CreateCompatibleDC(nullptr);
+    dcPhoto.CreateCompatibleDC(nullptr);
+    CBitmap* pOldSprite = dcSprite.SelectObject(&layer.m_bitmap);
+    CBitmap* pOldPhoto = dcPhoto.SelectObject(&photo);
+    dcSprite.BitBlt(0, 0, kSpriteSize, kSpriteSize, &dcPhoto, (k * 37) % (400 - kSpriteSize),
+                    (k * 53) % (300 - kSpriteSize), SRCCOPY);
+    if (k % 2 == 1) {
+        CRgn outside;
+        CRgn ellipse;
+        CBrush key;
+        outside.CreateRectRgn(0, 0, kSpriteSize, kSpriteSize);
+        ellipse.CreateEllipticRgn(2, 4, kSpriteSize - 2, kSpriteSize - 4);
+        outside.CombineRgn(&outside, &ellipse, RGN_DIFF);
+        key.CreateSolidBrush(kSpriteKey);
+        dcSprite.FillRgn(&outside, &key);
+        layer.m_bTransparent = true;
+        layer.m_crTransparent = kSpriteKey;
+        layer.m_ptTransparent = POINT{-1, -1};
+    }
+    dcPhoto.SelectObject(pOldPhoto);
+    dcSprite.SelectObject(pOldSprite);
+    m_ctrl->CreateLayerRegion(&layer);
+    layer.m_rgn.OffsetRgn(position.x, position.y);
+    m_ctrl->AddLayer(layer);
+    m_ids.push_back(nID);
 }
 
 Scene::~Scene()
@@ -205,6 +302,7 @@ void Scene::AddPicture(int nID, CBitmap& bitmap, POINT position, bool bKeyed)
         layer.m_rgn.OffsetRgn(position.x, position.y);
     }
     m_ctrl->AddLayer(layer);
+    m_ids.push_back(nID);
     // The shared pictures stay with their owner.
     bitmap.Attach(layer.m_bitmap.Detach());
 }
@@ -265,6 +363,7 @@ void Scene::AddShape(int nID, int nShape)
     }
     dcMem.SelectObject(pOldBitmap);
     m_ctrl->AddLayer(layer);
+    m_ids.push_back(nID);
     m_ctrl->ReleaseDC(pDC);
 }
 

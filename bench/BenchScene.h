@@ -1,6 +1,8 @@
-// The scene the benchmarks measure: the demo's ten layers, all visible, in a
-// control of a given client size (the photographs tiled to fill the client
-// area, the small pictures spread over it), and the pictures it is made of.
+// The scenes the benchmarks measure, each a control of a given client size in
+// a top-level window: the demo's ten layers, all visible (the photographs
+// tiled to fill the client area, the small pictures spread over it); and N
+// sprites of 64 x 64 over a photograph of the client size. Also the pictures
+// they are made of.
 #pragma once
 
 #include "QuillaneCtrl.h"
@@ -19,6 +21,9 @@ struct ClientSize
 };
 const std::vector<ClientSize>& ClientSizes();
 std::string SizeName(int w, int h); // "3840x2160"
+// Sprite counts of the sprite scenes, and their one client size.
+const std::vector<int>& SpriteCounts();
+ClientSize SpriteClientSize();
 
 // The control with the inner steps that are timed on their own.
 class BenchCtrl : public CQuillaneCtrl
@@ -64,20 +69,39 @@ enum LayerId
     kEllipse = 109,
 };
 
-// A top-level window holding the control with the ten layers, refreshed and
-// painted once. Scenes are made once per size and kept for the whole run.
+// The sprite scene's layers: the photograph is kSpriteBase, sprite k (0 is the
+// bottom) is kSpriteBase + 1 + k. Even sprites are opaque cuts of the other
+// photograph; odd ones are keyed, magenta outside an ellipse.
+constexpr int kSpriteBase = 1000;
+constexpr int kSpriteSize = 64;
+constexpr COLORREF kSpriteKey = RGB(255, 0, 255);
+// The sprite that drag steps move: a keyed one in the middle of the stack.
+inline int DraggedSprite(int n)
+{
+    return kSpriteBase + 1 + ((n / 2) | 1);
+}
+
+// A top-level window holding the control with its layers, refreshed and
+// painted once. Scenes are made once per kind and size and kept for the
+// whole run.
 class Scene
 {
 public:
+    // The demo's ten layers.
     static Scene& Of(int w, int h);
+    // n sprites over a photograph, at fixed pseudo-random places.
+    static Scene& Sprites(int n, int w, int h);
     // Closes every scene's windows; before the application object goes.
     static void DestroyAll();
 
     int Width() const { return m_w; }
     int Height() const { return m_h; }
     BenchCtrl& Ctrl() { return *m_ctrl; }
+    // Every layer's ID, bottom first, as the scene added them.
+    const std::vector<int>& LayerIds() const { return m_ids; }
 
-    // Paints any invalid part of the control now, as the framework does.
+    // Paints any invalid part of the control now, as the framework does, and
+    // lets Qt put what changed on the screen.
     void Update();
 
     // A drag through the control's own mouse handlers: a press at a point
@@ -93,8 +117,12 @@ public:
 
 private:
     Scene(int w, int h);
+    void AddDemoLayers();
+    void AddSprites(int n);
     void AddPicture(int nID, CBitmap& bitmap, POINT position, bool bKeyed);
+    void AddSprite(int nID, CBitmap& photo, int k, POINT position);
     void AddShape(int nID, int nShape);
+    void Finish();
     CPoint HitPoint(int nID);
 
     int m_w;
@@ -103,6 +131,7 @@ private:
     std::unique_ptr<BenchCtrl> m_ctrl;
     CPoint m_ptMouse;
     bool m_bRight = true;
+    std::vector<int> m_ids;
     std::vector<std::pair<int, POINT>> m_positions;
 };
 

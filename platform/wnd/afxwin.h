@@ -184,8 +184,11 @@ public:
     // Painting
     void Invalidate(BOOL bErase = TRUE);
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void InvalidateRgn(CRgn* pRgn, BOOL bErase = TRUE);
     void ValidateRect(LPCRECT lpRect);
+    void ValidateRgn(CRgn* pRgn);
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
+    int GetUpdateRgn(CRgn* pRgn, BOOL bErase = FALSE);
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, CRgn* prgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
@@ -291,7 +294,7 @@ private:
 // Window contexts
 // ---------------------------------------------------------------------------
 // BeginPaint when made, EndPaint when destroyed. Its context is clipped to
-// the part of the window that was invalid.
+// the window's update region; m_ps.rcPaint is that region's bounding box.
 class CPaintDC : public CDC
 {
 public:

@@ -715,14 +715,29 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
     ::InvalidateRect(m_hWnd, lpRect, bErase);
 }
 
+void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase)
+{
+    ::InvalidateRgn(m_hWnd, pRgn ? static_cast<HRGN>(pRgn->GetSafeHandle()) : nullptr, bErase);
+}
+
 void CWnd::ValidateRect(LPCRECT lpRect)
 {
     ::ValidateRect(m_hWnd, lpRect);
 }
 
+void CWnd::ValidateRgn(CRgn* pRgn)
+{
+    ::ValidateRgn(m_hWnd, pRgn ? static_cast<HRGN>(pRgn->GetSafeHandle()) : nullptr);
+}
+
 BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase)
 {
     return ::GetUpdateRect(m_hWnd, lpRect, bErase);
+}
+
+int CWnd::GetUpdateRgn(CRgn* pRgn, BOOL bErase)
+{
+    return ::GetUpdateRgn(m_hWnd, pRgn ? static_cast<HRGN>(pRgn->GetSafeHandle()) : nullptr, bErase);
 }
 
 void CWnd::UpdateWindow()

@@ -577,16 +577,26 @@ UINT GetDlgItemText(HWND hDlg, int nIDDlgItem, LPTSTR lpString, int cchMax);
 // ---------------------------------------------------------------------------
 // Painting. A window draws into its client surface; the screen shows the
 // surface. GetDC/ReleaseDC (wingdi.h) lend a context on the same surface.
+// The update region is a region, not a rectangle: invalidating two small
+// parts far apart repaints those two parts and not the band between them.
+// A null rectangle or region means the whole client area.
 // ---------------------------------------------------------------------------
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
 BOOL ValidateRect(HWND hWnd, const RECT* lpRect);
+BOOL ValidateRgn(HWND hWnd, HRGN hRgn);
+// The update region's bounding box; TRUE when the region is not empty.
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+// Copies the update region into hRgn; returns its type (NULLREGION,
+// SIMPLEREGION, COMPLEXREGION), ERROR for an invalid window or region.
+int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
 // Paints the window at once (WM_PAINT sent before returning) if it is invalid.
 BOOL UpdateWindow(HWND hWnd);
 BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
 // Sends WM_ERASEBKGND when erasing was asked, validates the window and gives a
-// context clipped to the part that was invalid.
+// context clipped to the update region; rcPaint is the region's bounding box.
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+// Shows on screen what the paint covered: its update region, no more.
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 
 // ---------------------------------------------------------------------------

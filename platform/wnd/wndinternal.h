@@ -71,9 +71,17 @@ struct Window
     bool ownPeer = false; // the peer is a WindowPeer showing the surface
     HBITMAP surface = nullptr;
     HBITMAP frame = nullptr; // the frame's picture (window-sized), when there is a frame
+    // The update region, in client coordinates: what the next paint must
+    // draw again. Kept as a region so that two small parts far apart do not
+    // repaint the band between them. It is empty whenever invalid is false
+    // (invalid with an empty region: a new window of no size, which still
+    // gets its first WM_PAINT). BeginPaint swaps it with painting, which
+    // holds the region of the paint in progress until EndPaint shows it.
+    // Both live as long as the window, so invalidating allocates nothing.
     bool invalid = false;
     bool erase = false;
-    RECT invalidRect{};
+    HRGN update = nullptr;
+    HRGN painting = nullptr;
     std::vector<HWND> children; // creation order; later siblings lie above
     std::vector<HWND> owned;
     std::vector<MSG> current; // messages being processed by the object (Default)
@@ -116,6 +124,10 @@ QWidget* PeerOf(HWND hwnd);
 QImage ImageOfBitmap(HBITMAP hbm);
 void ResizeSurface(Window* w);
 void RenderFrame(Window* w);
+// The update regions of a new window, whose whole client area is invalid;
+// and their end when the window is destroyed.
+void CreateUpdateRegions(Window* w);
+void DeleteUpdateRegions(Window* w);
 // Sends WM_PAINT if the window is invalid (and validates it afterwards if
 // the handler did not).
 void PaintNow(HWND hwnd);
@@ -194,6 +206,9 @@ public:
     WindowPeer(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
 
     HWND hwnd() const { return m_hwnd; }
+    // Asks Qt to show these parts of the window again (widget coordinates),
+    // leaving out what the paint event running now shows anyway.
+    void ShowPart(const QRegion& part);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -204,6 +219,7 @@ protected:
 
 private:
     HWND m_hwnd;
+    const QRegion* m_showing = nullptr; // the region of the paint event running now
 };
 
 } // namespace quillane::wnd::detail

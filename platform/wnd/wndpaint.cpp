@@ -1,6 +1,8 @@
 // Surfaces, frames and painting: the window peer that shows a window's
-// surface, invalidation, WM_PAINT and WM_ERASEBKGND, BeginPaint/EndPaint and
-// the window contexts lent by GetDC.
+// surface, the update region and invalidation, WM_PAINT and WM_ERASEBKGND,
+// BeginPaint/EndPaint and the window contexts lent by GetDC. Work follows
+// the damage: a paint draws only the update region (its context is clipped
+// to it) and the peer copies only that region to the screen.
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "gdiplatform.h"
 #include "wndinternal.h"
@@ -97,6 +101,80 @@ RECT ClientRectOf(const Window* w)
     return RECT{0, 0, s.cx, s.cy};
 }
 
+// The rectangles of a region, band by band, as the raster platform keeps them.
+std::vector<RECT> RectsOf(HRGN rgn)
+{
+    const DWORD bytes = ::GetRegionData(rgn, 0, nullptr);
+    if (bytes <= sizeof(RGNDATAHEADER))
+        return {};
+    std::vector<RECT> rects((bytes - sizeof(RGNDATAHEADER)) / sizeof(RECT) + 2);
+    auto* data = reinterpret_cast<RGNDATA*>(rects.data());
+    if (::GetRegionData(rgn, bytes, data) != bytes)
+        return {};
+    const RECT* first = reinterpret_cast<const RECT*>(data->Buffer);
+    return std::vector<RECT>(first, first + data->rdh.nCount);
+}
+
+// A part of the client area as the peer's region: the peer's client area
+// starts inside the frame.
+QRegion PeerRegionOf(const Window* w, HRGN part)
+{
+    const int inset = FrameInset(w);
+    QRegion region;
+    for (const RECT& r : RectsOf(part))
+        region += QRect(r.left + inset, r.top + inset, r.right - r.left, r.bottom - r.top);
+    return region;
+}
+
+void ShowPart(Window* w, const QRegion& part)
+{
+    if (w->peer && w->ownPeer && !part.isEmpty())
+        static_cast<WindowPeer*>(w->peer.data())->ShowPart(part);
+}
+
+void ClearUpdate(Window* w)
+{
+    w->invalid = false;
+    w->erase = false;
+    ::SetRectRgn(w->update, 0, 0, 0, 0);
+}
+
+// Adds part (the caller's, already inside the client area) to the update
+// region and asks the peer to show it once painted.
+void AddToUpdate(Window* w, HRGN part, bool erase)
+{
+    RECT box{};
+    if (::GetRgnBox(part, &box) == NULLREGION)
+        return;
+    ::CombineRgn(w->update, w->update, part, RGN_OR);
+    w->invalid = true;
+    if (erase)
+        w->erase = true;
+    ShowPart(w, PeerRegionOf(w, part));
+}
+
+void TakeFromUpdate(Window* w, HRGN part)
+{
+    if (::CombineRgn(w->update, w->update, part, RGN_DIFF) == NULLREGION)
+        ClearUpdate(w);
+}
+
+// A region the caller owns: the client area, or the part of it that rgn or
+// rc covers.
+HRGN ClientPart(const Window* w, HRGN rgn, const RECT* rc)
+{
+    const RECT client = ClientRectOf(w);
+    HRGN part = ::CreateRectRgnIndirect(&client);
+    if (rgn) {
+        ::CombineRgn(part, part, rgn, RGN_AND);
+    } else if (rc) {
+        RECT r{};
+        ::IntersectRect(&r, rc, &client);
+        ::SetRectRgn(part, r.left, r.top, r.right, r.bottom);
+    }
+    return part;
+}
+
 // Rectangle edges as a 3-D frame draws them: top and left in one colour
 // (the top-right and bottom-left corners excepted), right and bottom in the
 // other.
@@ -152,9 +230,32 @@ QImage ImageOfBitmap(HBITMAP hbm)
     return QImage(reinterpret_cast<uchar*>(pa.bits), pa.width, pa.height, pa.stride * 4, QImage::Format_RGB32);
 }
 
+void CreateUpdateRegions(Window* w)
+{
+    const RECT client = ClientRectOf(w);
+    w->update = ::CreateRectRgnIndirect(&client);
+    w->painting = ::CreateRectRgn(0, 0, 0, 0);
+    w->invalid = true;
+    w->erase = true;
+}
+
+void DeleteUpdateRegions(Window* w)
+{
+    ::DeleteObject(w->update);
+    ::DeleteObject(w->painting);
+    w->update = nullptr;
+    w->painting = nullptr;
+}
+
 void ResizeSurface(Window* w)
 {
     EnsureProvider();
+    if (w->invalid) {
+        // What lay outside a smaller client area is not there to paint.
+        HRGN client = ClientPart(w, nullptr, nullptr);
+        ::CombineRgn(w->update, w->update, client, RGN_AND);
+        ::DeleteObject(client);
+    }
     const SIZE cs = ClientSize(w);
     // A surface has at least one pixel, so that a context can always be made.
     const int cx = std::max<int>(1, cs.cx);
@@ -245,11 +346,8 @@ void PaintNow(HWND hwnd)
     w = Find(hwnd);
     // A handler that neither painted nor validated would be asked again and
     // again; the window counts as painted.
-    if (w && w->invalid && w->validations == before) {
-        w->invalid = false;
-        w->erase = false;
-        w->invalidRect = RECT{};
-    }
+    if (w && w->invalid && w->validations == before)
+        ClearUpdate(w);
 }
 
 void ReleaseWindowDCs(HWND hwnd)
@@ -308,28 +406,42 @@ WindowPeer::WindowPeer(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void WindowPeer::paintEvent(QPaintEvent*)
+void WindowPeer::ShowPart(const QRegion& part)
+{
+    const QRegion rest = m_showing ? part.subtracted(*m_showing) : part;
+    if (!rest.isEmpty())
+        update(rest);
+}
+
+// Shows only the parts Qt asks for (what was invalidated and painted, or
+// all of an exposed window): a small update costs a small copy.
+void WindowPeer::paintEvent(QPaintEvent* event)
 {
     Window* w = Find(m_hwnd);
     if (!w)
         return;
+    const QRegion& showing = event->region();
     if (w->invalid) {
+        m_showing = &showing;
         PaintNow(m_hwnd);
+        m_showing = nullptr;
         if ((w = Find(m_hwnd)) == nullptr)
             return;
     }
     QPainter painter(this);
+    const int inset = FrameInset(w);
+    const SIZE cs = ClientSize(w);
+    const QRect client(inset, inset, cs.cx, cs.cy);
     if (w->frame) {
         const QImage frame = ImageOfBitmap(w->frame);
         if (!frame.isNull())
-            painter.drawImage(0, 0, frame);
+            for (const QRect& r : showing.subtracted(client))
+                painter.drawImage(r.topLeft(), frame, r);
     }
     const QImage surface = ImageOfBitmap(w->surface);
-    if (!surface.isNull()) {
-        const int inset = FrameInset(w);
-        const SIZE cs = ClientSize(w);
-        painter.drawImage(QPoint(inset, inset), surface, QRect(0, 0, cs.cx, cs.cy));
-    }
+    if (!surface.isNull())
+        for (const QRect& r : showing.intersected(client))
+            painter.drawImage(r.topLeft(), surface, r.translated(-inset, -inset));
 }
 
 void WindowPeer::closeEvent(QCloseEvent* event)
@@ -399,23 +511,20 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
     Window* w = Find(hWnd);
     if (!w)
         return FALSE;
-    const RECT client = ClientRectOf(w);
-    RECT r = client;
-    if (lpRect && !::IntersectRect(&r, lpRect, &client))
-        return TRUE; // nothing of the client area
-    if (::IsRectEmpty(&r))
-        return TRUE;
-    if (w->invalid)
-        ::UnionRect(&w->invalidRect, &w->invalidRect, &r);
-    else
-        w->invalidRect = r;
-    w->invalid = true;
-    if (bErase)
-        w->erase = true;
-    if (w->peer && w->ownPeer) {
-        const int inset = FrameInset(w);
-        w->peer->update(QRect(r.left + inset, r.top + inset, r.right - r.left, r.bottom - r.top));
-    }
+    HRGN part = ClientPart(w, nullptr, lpRect);
+    AddToUpdate(w, part, bErase != FALSE);
+    ::DeleteObject(part);
+    return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
+{
+    Window* w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    HRGN part = ClientPart(w, hRgn, nullptr);
+    AddToUpdate(w, part, bErase != FALSE);
+    ::DeleteObject(part);
     return TRUE;
 }
 
@@ -425,14 +534,26 @@ BOOL ValidateRect(HWND hWnd, const RECT* lpRect)
     if (!w)
         return FALSE;
     ++w->validations;
-    if (!w->invalid)
-        return TRUE;
-    RECT covered{};
-    if (!lpRect || (::UnionRect(&covered, lpRect, &w->invalidRect) && ::EqualRect(&covered, lpRect))) {
-        w->invalid = false;
-        w->erase = false;
-        w->invalidRect = RECT{};
+    if (!lpRect) {
+        ClearUpdate(w);
+    } else if (w->invalid) {
+        HRGN part = ::CreateRectRgnIndirect(lpRect);
+        TakeFromUpdate(w, part);
+        ::DeleteObject(part);
     }
+    return TRUE;
+}
+
+BOOL ValidateRgn(HWND hWnd, HRGN hRgn)
+{
+    Window* w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    ++w->validations;
+    if (!hRgn)
+        ClearUpdate(w);
+    else if (w->invalid)
+        TakeFromUpdate(w, hRgn);
     return TRUE;
 }
 
@@ -441,9 +562,19 @@ BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL)
     const Window* w = Find(hWnd);
     if (!w)
         return FALSE;
-    if (lpRect)
-        *lpRect = w->invalid ? w->invalidRect : RECT{};
+    if (lpRect) {
+        *lpRect = RECT{};
+        ::GetRgnBox(w->update, lpRect);
+    }
     return w->invalid ? TRUE : FALSE;
+}
+
+int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL)
+{
+    const Window* w = Find(hWnd);
+    if (!w)
+        return ERROR;
+    return ::CombineRgn(hRgn, w->update, nullptr, RGN_COPY);
 }
 
 BOOL UpdateWindow(HWND hWnd)
@@ -459,16 +590,19 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
     Window* w = Find(hWnd);
     if (!w)
         return FALSE;
-    RECT box{};
-    const RECT* area = lprcUpdate;
-    if (hrgnUpdate) {
-        ::GetRgnBox(hrgnUpdate, &box);
-        area = &box;
+    const BOOL erase = (flags & RDW_ERASE) ? TRUE : FALSE;
+    if (flags & RDW_INVALIDATE) {
+        if (hrgnUpdate)
+            ::InvalidateRgn(hWnd, hrgnUpdate, erase);
+        else
+            ::InvalidateRect(hWnd, lprcUpdate, erase);
     }
-    if (flags & RDW_INVALIDATE)
-        ::InvalidateRect(hWnd, area, (flags & RDW_ERASE) ? TRUE : FALSE);
-    if (flags & RDW_VALIDATE)
-        ::ValidateRect(hWnd, area);
+    if (flags & RDW_VALIDATE) {
+        if (hrgnUpdate)
+            ::ValidateRgn(hWnd, hrgnUpdate);
+        else
+            ::ValidateRect(hWnd, lprcUpdate);
+    }
     if (flags & RDW_FRAME) {
         RenderFrame(w);
         ShowSurface(w);
@@ -494,20 +628,16 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     HDC dc = LendDC(hWnd);
     if (!dc)
         return nullptr;
-    const RECT paint = w->invalid ? w->invalidRect : RECT{};
     const bool erase = w->invalid && w->erase;
-    w->invalid = false;
-    w->erase = false;
-    w->invalidRect = RECT{};
+    std::swap(w->update, w->painting);
+    ClearUpdate(w);
     ++w->validations;
 
     // The context draws only where the window was invalid.
-    HRGN clip = ::CreateRectRgnIndirect(&paint);
-    ::SelectClipRgn(dc, clip);
-    ::DeleteObject(clip);
+    ::SelectClipRgn(dc, w->painting);
 
     lpPaint->hdc = dc;
-    lpPaint->rcPaint = paint;
+    ::GetRgnBox(w->painting, &lpPaint->rcPaint);
     lpPaint->fErase = erase ? TRUE : FALSE;
     if (erase) {
         const LRESULT erased = ::SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
@@ -522,8 +652,10 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint)
         return FALSE;
     ::SelectClipRgn(lpPaint->hdc, nullptr);
     ReturnDC(hWnd, lpPaint->hdc);
-    if (Window* w = Find(hWnd))
-        ShowSurface(w);
+    if (Window* w = Find(hWnd)) {
+        ShowPart(w, PeerRegionOf(w, w->painting));
+        ::SetRectRgn(w->painting, 0, 0, 0, 0);
+    }
     return TRUE;
 }
 

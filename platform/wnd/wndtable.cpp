@@ -507,9 +507,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, 
         peer->setEnabled(false);
     ResizeSurface(w);
     SyncPeerGeometry(w);
-    w->invalid = true;
-    w->erase = true;
-    w->invalidRect = RECT{0, 0, ClientSize(w).cx, ClientSize(w).cy};
+    CreateUpdateRegions(w);
 
     if (pending)
         AttachCreatedObject(hwnd, pending);
@@ -604,6 +602,7 @@ BOOL DestroyWindow(HWND hWnd)
         ::DeleteObject(w->frame);
     w->surface = nullptr;
     w->frame = nullptr;
+    DeleteUpdateRegions(w);
     if (w->peer && QCoreApplication::instance()) {
         QWidget* peer = w->peer.data();
         peer->setProperty("quillaneHwnd", QVariant());

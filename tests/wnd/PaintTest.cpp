@@ -2,7 +2,11 @@
 // contexts on the client surface, what the peer shows, frames of child
 // windows, and the surface following the client size.
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+
+#include <vector>
 
 #include "WndTestUtil.h"
 #include "wndinternal.h"
@@ -26,6 +30,7 @@ public:
     BOOL lastFErase = FALSE;
     RECT lastPaintRect{};
     bool drawSquareOnly = false;
+    COLORREF fill = kRed;
 
 protected:
     afx_msg void OnPaint()
@@ -37,7 +42,7 @@ protected:
         CRect rc;
         GetClientRect(&rc);
         if (!drawSquareOnly)
-            dc.FillSolidRect(&rc, kRed);
+            dc.FillSolidRect(&rc, fill);
         dc.FillSolidRect(1, 1, 2, 2, kBlue);
     }
     afx_msg BOOL OnEraseBkgnd(CDC* pDC)
@@ -235,6 +240,215 @@ TEST_F(PaintTest, TheSurfaceFollowsTheClientSize)
     // The new size is invalid as a whole.
     child.UpdateWindow();
     EXPECT_EQ(CRect(child.lastPaintRect), CRect(0, 0, 9, 7));
+}
+
+// ---------------------------------------------------------------------------
+// The update region
+// ---------------------------------------------------------------------------
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+void JoinRects(CRgn& rgn, const std::vector<CRect>& rects)
+{
+    rgn.CreateRectRgn(0, 0, 0, 0);
+    for (const CRect& r : rects) {
+        CRgn part;
+        part.CreateRectRgnIndirect(&r);
+        rgn.CombineRgn(&rgn, &part, RGN_OR);
+    }
+}
+
+// What a 40 x 30 painter shows after a paint over `before` that covered
+// only the rectangles: the paint's colour there (with its blue square),
+// `before` elsewhere.
+Picture PaintedOnly(const std::vector<CRect>& painted, COLORREF fill, COLORREF before)
+{
+    Picture p{{{'o', before}, {'n', fill}, {'b', kBlue}}, {}};
+    for (int y = 0; y < 30; ++y) {
+        std::string row;
+        for (int x = 0; x < 40; ++x) {
+            bool in = false;
+            for (const CRect& r : painted)
+                in = in || r.PtInRect(CPoint(x, y));
+            row += !in ? 'o' : (x >= 1 && x < 3 && y >= 1 && y < 3) ? 'b' : 'n';
+        }
+        p.rows.push_back(row);
+    }
+    return p;
+}
+
+class UpdateRegionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateTopLevel(top, 40, 40, 120, 90));
+        ASSERT_TRUE(CreateChild(child, top, 10, 10, 40, 30, 100));
+        quillane::wnd::PumpEvents();
+        child.paints = 0;
+    }
+    void TearDown() override
+    {
+        top.DestroyWindow();
+        quillane::wnd::PumpEvents();
+        EXPECT_TRUE(counts.Unchanged());
+    }
+    // The surface in one colour, nothing invalid and nothing told to the peer.
+    void FillSurfaceBehindThePlatform(COLORREF color)
+    {
+        quillane::gdi::PixelAccess pa;
+        ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(quillane::wnd::GetWindowSurface(child.m_hWnd), &pa));
+        const std::uint32_t pixel = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+        for (int y = 0; y < pa.height; ++y)
+            for (int x = 0; x < pa.width; ++x)
+                pa.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(pa.stride) + x] = pixel;
+    }
+    // What the screen shows of the child's client area: the top-level
+    // window's backing store, which only the peers' paints write.
+    ::testing::AssertionResult ScreenMatches(const Picture& expected)
+    {
+        QWidget* peer = quillane::wnd::detail::PeerOf(top.m_hWnd);
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(peer->winId(), 10, 10, 40, 30).toImage();
+        return MatchesPicture(expected, 0, 0, [&](int x, int y) { return ImagePixel(shown, x, y); });
+    }
+
+    GdiCounts counts;
+    CWnd top;
+    CPainterWnd child;
+};
+
+struct UpdateCase
+{
+    const char* name;
+    std::vector<CRect> invalidated;
+    std::vector<CRect> validated;
+    std::vector<CRect> expected;
+};
+
+const UpdateCase kUpdates[] = {
+    {"two far apart stay two, without the band between",
+     {{1, 1, 4, 4}, {30, 20, 36, 26}},
+     {},
+     {{1, 1, 4, 4}, {30, 20, 36, 26}}},
+    {"overlapping parts join", {{0, 0, 10, 10}, {5, 5, 15, 15}}, {}, {{0, 0, 10, 10}, {5, 5, 15, 15}}},
+    {"clipped to the client area", {{-5, -5, 3, 3}, {35, 25, 60, 60}}, {}, {{0, 0, 3, 3}, {35, 25, 40, 30}}},
+    {"validating the middle leaves both ends", {{0, 0, 20, 10}}, {{5, 0, 15, 10}}, {{0, 0, 5, 10}, {15, 0, 20, 10}}},
+    {"validating one of two leaves the other", {{1, 1, 4, 4}, {30, 20, 36, 26}}, {{0, 0, 10, 10}}, {{30, 20, 36, 26}}},
+    {"validating everything invalid leaves nothing",
+     {{0, 0, 20, 10}, {30, 20, 36, 26}},
+     {{0, 0, 20, 10}, {25, 15, 40, 30}},
+     {}},
+};
+
+} // namespace
+
+TEST_F(UpdateRegionTest, InvalidatingAndValidatingAddAndTakeParts)
+{
+    for (const UpdateCase& c : kUpdates) {
+        for (const bool byRegion : {false, true}) {
+            const std::string name = std::string(c.name) + (byRegion ? ", by regions" : ", by rectangles");
+            child.ValidateRect(nullptr);
+            if (byRegion) {
+                CRgn invalid;
+                CRgn valid;
+                JoinRects(invalid, c.invalidated);
+                JoinRects(valid, c.validated);
+                child.InvalidateRgn(&invalid, FALSE);
+                child.ValidateRgn(&valid);
+            } else {
+                for (const CRect& r : c.invalidated)
+                    child.InvalidateRect(&r, FALSE);
+                for (const CRect& r : c.validated)
+                    child.ValidateRect(&r);
+            }
+            CRgn expected;
+            JoinRects(expected, c.expected);
+            CRect box;
+            const int type = expected.GetRgnBox(&box);
+            CRgn update;
+            update.CreateRectRgn(0, 0, 0, 0);
+            EXPECT_EQ(child.GetUpdateRgn(&update), type) << name;
+            EXPECT_TRUE(update.EqualRgn(&expected)) << name;
+            CRect bounds(-1, -1, -1, -1);
+            EXPECT_EQ(child.GetUpdateRect(&bounds), c.expected.empty() ? FALSE : TRUE) << name;
+            EXPECT_EQ(bounds, box) << name;
+        }
+    }
+    child.ValidateRect(nullptr);
+    child.UpdateWindow();
+    EXPECT_EQ(child.paints, 0);
+}
+
+TEST_F(UpdateRegionTest, NullMeansTheWholeClientArea)
+{
+    CRgn update;
+    update.CreateRectRgn(0, 0, 0, 0);
+    child.ValidateRect(nullptr);
+    child.InvalidateRgn(nullptr, FALSE);
+    EXPECT_EQ(child.GetUpdateRgn(&update), SIMPLEREGION);
+    CRect box;
+    update.GetRgnBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 40, 30));
+    child.ValidateRgn(nullptr);
+    EXPECT_EQ(child.GetUpdateRgn(&update), NULLREGION);
+    EXPECT_EQ(::GetUpdateRgn(child.m_hWnd, nullptr, FALSE), ERROR);
+}
+
+TEST_F(UpdateRegionTest, APaintChangesOnlyTheUpdateRegionOfTheSurface)
+{
+    FillSurfaceBehindThePlatform(kGreen);
+    const std::vector<CRect> parts{{5, 5, 9, 8}, {30, 20, 36, 26}};
+    for (const CRect& r : parts)
+        child.InvalidateRect(&r, FALSE);
+    child.UpdateWindow();
+    EXPECT_EQ(child.paints, 1);
+    EXPECT_EQ(CRect(child.lastPaintRect), CRect(5, 5, 36, 26)); // the bounding box
+    EXPECT_TRUE(SurfaceMatches(child.m_hWnd, PaintedOnly(parts, kRed, kGreen)));
+
+    // The whole window invalidated paints all of it.
+    child.Invalidate(FALSE);
+    child.UpdateWindow();
+    EXPECT_EQ(CRect(child.lastPaintRect), CRect(0, 0, 40, 30));
+    EXPECT_TRUE(SurfaceMatches(child.m_hWnd, PaintedOnly({{0, 0, 40, 30}}, kRed, kGreen)));
+}
+
+TEST_F(UpdateRegionTest, TheScreenGetsOnlyWhatWasPainted)
+{
+    child.Invalidate(FALSE);
+    quillane::wnd::PumpEvents();
+    ASSERT_TRUE(ScreenMatches(PaintedOnly({{0, 0, 40, 30}}, kRed, kRed)));
+
+    // Pixels that the platform was not told of stay off the screen; the
+    // paint's parts go on it. The blue square of the first paint stays.
+    FillSurfaceBehindThePlatform(kWhite);
+    child.fill = kGreen;
+    const std::vector<CRect> parts{{5, 5, 9, 8}, {30, 20, 36, 26}};
+    for (const CRect& r : parts)
+        child.InvalidateRect(&r, FALSE);
+    quillane::wnd::PumpEvents();
+    EXPECT_EQ(child.paints, 2);
+    Picture expected = PaintedOnly(parts, kGreen, kRed);
+    expected.rows[1].replace(1, 2, "bb");
+    expected.rows[2].replace(1, 2, "bb");
+    EXPECT_TRUE(ScreenMatches(expected));
+
+    // A paint through UpdateWindow, outside Qt's paint, shows its part too.
+    const CRect corner(0, 0, 4, 4);
+    child.fill = kBlue;
+    child.InvalidateRect(&corner, FALSE);
+    child.UpdateWindow();
+    quillane::wnd::PumpEvents();
+    EXPECT_EQ(child.paints, 3);
+    for (int y = 0; y < 4; ++y)
+        expected.rows[y].replace(0, 4, "bbbb");
+    EXPECT_TRUE(ScreenMatches(expected));
+
+    // Invalidating the whole window shows all of it.
+    child.fill = kGreen;
+    child.Invalidate(FALSE);
+    quillane::wnd::PumpEvents();
+    EXPECT_TRUE(ScreenMatches(PaintedOnly({{0, 0, 40, 30}}, kGreen, kGreen)));
 }
 
 // ---------------------------------------------------------------------------
