@@ -1,4 +1,4 @@
-// Dialogs from templates: layout in dialog units, the controls made from the
+// Dialogs from templates: layout in the base units of the named face, the controls made from the
 // template, styles, the background, modeless dialogs, and templates that
 // cannot be used.
 
@@ -53,31 +53,45 @@ RECT ChildRect(HWND hDlg, HWND hCtl)
 
 } // namespace
 
-TEST_F(DialogTest, ClientSizeAndControlsComeFromDialogUnitsOfTheTemplateFont)
+// The base units of a font as the dialog manager measures them: the rounded
+// average width of the 52 letters, and the height.
+SIZE MeasuredUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return SIZE{(letters / 26 + 1) / 2, metrics.height()};
+}
+
+TEST_F(DialogTest, ClientSizeAndControlsComeFromTheBaseUnitsOfTheNamedFace)
 {
     CDialog dlg(IDD_TEST);
     ASSERT_TRUE(dlg.Create(IDD_TEST));
     const HWND h = dlg.m_hWnd;
 
-    // "MS Sans Serif" is not on the system: a sans-serif at 8 points stands in,
-    // and the base units come from its metrics.
-    const QFont font = Peer(h)->font();
-    EXPECT_EQ(font.pointSize(), 8);
-    EXPECT_EQ(QFontInfo(font).styleHint(), QFont::SansSerif);
-    const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int baseX = (letters / 26 + 1) / 2;
-    const int baseY = metrics.height();
-    ASSERT_GT(baseX, 3);
-    ASSERT_GT(baseY, 8);
-    // The dialog's Qt controls show its font.
-    EXPECT_EQ(Peer(::GetDlgItem(h, IDC_COMBO1))->font(), font);
-    EXPECT_EQ(Peer(::GetDlgItem(h, IDOK))->font(), font);
-
+    // 8-point "MS Sans Serif" has base units of 6 x 13 pixels at 96 dpi; the
+    // dialog is laid out in them, scaled with the screen's dpi.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const int baseX = qRound(6 * screen->logicalDotsPerInchX() / 96);
+    const int baseY = qRound(13 * screen->logicalDotsPerInchY() / 96);
+    RECT units{0, 0, 4, 8};
+    ASSERT_TRUE(::MapDialogRect(h, &units));
+    EXPECT_EQ(units.right, baseX);
+    EXPECT_EQ(units.bottom, baseY);
     CRect client;
     dlg.GetClientRect(&client);
     EXPECT_EQ(client.Width(), (280 * baseX + 2) / 4);
     EXPECT_EQ(client.Height(), (112 * baseY + 4) / 8);
+
+    // The texts are drawn with an installed face that fits those units, and
+    // the dialog's Qt controls show it.
+    const QFont font = Peer(h)->font();
+    const SIZE fits = MeasuredUnits(font);
+    EXPECT_LE(fits.cx, baseX);
+    EXPECT_LE(fits.cy, baseY);
+    EXPECT_GE(fits.cy, baseY - 3) << "not needlessly small";
+    EXPECT_EQ(Peer(::GetDlgItem(h, IDC_COMBO1))->font(), font);
+    EXPECT_EQ(Peer(::GetDlgItem(h, IDOK))->font(), font);
 
     // Every control where its template puts it, except the closed combo
     // boxes (their natural height) and the icon (the icon's size).
@@ -93,6 +107,39 @@ TEST_F(DialogTest, ClientSizeAndControlsComeFromDialogUnitsOfTheTemplateFont)
     const RECT icon = ChildRect(h, ::GetDlgItem(h, IDC_ICON));
     EXPECT_EQ(icon.right - icon.left, ::GetSystemMetrics(SM_CXICON));
     EXPECT_EQ(icon.bottom - icon.top, ::GetSystemMetrics(SM_CYICON));
+}
+
+TEST_F(DialogTest, FacesWithUnknownUnitsAreMeasuredAndKnownOnesAreNot)
+{
+    struct Case
+    {
+        const char* face;
+        WORD pointSize;
+        bool known;
+    };
+    const Case cases[] = {
+        {"MS Sans Serif", 8, true},   {"ms sans serif", 8, true}, // a face name is not case-sensitive
+        {"MS Sans Serif", 10, false}, {"A Face Nobody Has", 8, false}, {"DejaVu Sans", 9, false},
+    };
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    for (const Case& c : cases) {
+        DialogResource t{};
+        t.pointSize = c.pointSize;
+        t.faceName = c.face;
+        t.weight = 400;
+        const quillane::wnd::detail::DialogFont df = quillane::wnd::detail::FontOfTemplate(t);
+        const SIZE measured = MeasuredUnits(df.font);
+        if (c.known) {
+            EXPECT_EQ(df.baseX, qRound(6 * screen->logicalDotsPerInchX() / 96)) << c.face;
+            EXPECT_EQ(df.baseY, qRound(13 * screen->logicalDotsPerInchY() / 96)) << c.face;
+        } else {
+            // Today's rule: the units of the font that draws, at its size.
+            EXPECT_EQ(df.font.pointSize(), c.pointSize) << c.face;
+            EXPECT_EQ(df.baseX, measured.cx) << c.face;
+            EXPECT_EQ(df.baseY, measured.cy) << c.face;
+        }
+    }
 }
 
 TEST_F(DialogTest, ControlsHaveTheTemplatesClassesIdsTextsAndStyles)
