@@ -407,10 +407,12 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
 
     for (std::size_t i = 0; i < t.itemCount; ++i) {
         const DialogItemResource& item = t.items[i];
-        const RECT r = UnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, df.baseX, df.baseY);
+        // A control's place and its size convert each on its own, so that a
+        // control has the size its units give wherever it stands.
+        const RECT at = UnitsToPixels(RECT{item.x, item.y, item.cx, item.cy}, df.baseX, df.baseY);
         LPCTSTR text = item.textId ? MAKEINTRESOURCE(item.textId) : (item.text ? item.text : "");
-        const HWND h = ::CreateWindowEx(item.exStyle, item.className, text, item.style | WS_CHILD, r.left, r.top,
-                                        r.right - r.left, r.bottom - r.top, hDlg,
+        const HWND h = ::CreateWindowEx(item.exStyle, item.className, text, item.style | WS_CHILD, at.left, at.top,
+                                        at.right, at.bottom, hDlg,
                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), hInstance, nullptr);
         if (!Find(hDlg))
             return nullptr;

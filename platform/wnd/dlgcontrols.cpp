@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QPainter>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <cstring>
@@ -135,6 +136,31 @@ protected:
     }
 };
 
+// A push button that marks the focus as dialog buttons do, with a focus
+// rectangle inside its face: some styles show a focused default button no
+// differently from one without the focus.
+class PushPeer : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStyleOptionButton button;
+        initStyleOption(&button);
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(button);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
+        focus.backgroundColor = palette().button().color();
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+};
+
 QAbstractButton* ButtonOf(HWND hwnd)
 {
     return qobject_cast<QAbstractButton*>(PeerOf(hwnd));
@@ -172,7 +198,7 @@ QWidget* MakeButtonPeer(HWND hwnd, const CREATESTRUCT& cs, QWidget* parentPeer)
     } else if (IsRadioType(type)) {
         button = new RadioPeer(type == BS_AUTORADIOBUTTON, parentPeer);
     } else {
-        auto* push = new QPushButton(parentPeer);
+        auto* push = new PushPeer(parentPeer);
         push->setAutoDefault(false);
         push->setDefault(type == BS_DEFPUSHBUTTON);
         button = push;

@@ -505,8 +505,13 @@ bool HandleKey(QObject* o, QKeyEvent* ke)
         return false;
     // Only the first widget Qt gives the key to; its parents get it only
     // when it was ignored there.
+    // Without a focus widget (a window that is not active, or one whose
+    // menu has just closed) that is the window's own focus widget, else the
+    // window: never both, or the key would act twice.
     QWidget* focus = QApplication::focusWidget();
-    const bool first = focus ? widget == focus : (widget == widget->window()->focusWidget() || widget->isWindow());
+    if (!focus)
+        focus = widget->window()->focusWidget() ? widget->window()->focusWidget() : widget->window();
+    const bool first = widget == focus;
     if (!first)
         return false;
     const HWND target = WindowOfWidget(widget);

@@ -1,8 +1,13 @@
-// Dialogs from templates: layout in the base units of the named face, the controls made from the
-// template, styles, the background, modeless dialogs, and templates that
-// cannot be used.
+// Dialogs from templates: layout in the base units of the named face, the
+// controls made from the template, styles and the hints they give the window
+// manager, the background, the look of focus, group boxes and dropped lists,
+// modeless dialogs, and templates that cannot be used.
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFontInfo>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFontMetrics>
@@ -10,6 +15,7 @@
 #include <QPixmap>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "DialogFixture.h"
@@ -26,12 +32,13 @@ std::string ClassOf(HWND h)
     return name;
 }
 
-// A template rectangle in pixels, as the dialog converts it.
+// A control's template rectangle in pixels, as the dialog converts it: its
+// place and its size each on its own.
 RECT Pixels(HWND hDlg, int x, int y, int cx, int cy)
 {
-    RECT r{x, y, x + cx, y + cy};
+    RECT r{x, y, cx, cy};
     ::MapDialogRect(hDlg, &r);
-    return r;
+    return RECT{r.left, r.top, r.left + r.right, r.top + r.bottom};
 }
 
 RECT ChildRect(HWND hDlg, HWND hCtl)
@@ -353,4 +360,104 @@ TEST_F(DialogTest, ButtonsAnswerTheirMessages)
     // The text follows WM_SETTEXT.
     push.SetWindowText("&Renamed");
     EXPECT_EQ(Peer(push.m_hWnd)->property("text").toString(), QString("&Renamed"));
+}
+
+// Desktop dialogs mark the control with the focus, however it got there, in
+// every style Qt offers.
+TEST_F(DialogTest, TheFocusedControlShowsItInEveryStyle)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    PumpEvents();
+    Peer(dlg.m_hWnd)->activateWindow();
+    PumpEvents();
+    const HWND controls[] = {::GetDlgItem(dlg.m_hWnd, IDC_COMBO1), ::GetDlgItem(dlg.m_hWnd, IDOK)};
+    const HWND elsewhere = ::GetDlgItem(dlg.m_hWnd, IDCANCEL);
+    for (const QString& key : QStyleFactory::keys()) {
+        std::unique_ptr<QStyle> style(QStyleFactory::create(key));
+        ASSERT_TRUE(style);
+        for (HWND h : controls) {
+            SCOPED_TRACE(key.toStdString() + ", control " + std::to_string(::GetDlgCtrlID(h)));
+            Peer(h)->setStyle(style.get());
+            ::SetFocus(elsewhere);
+            PumpEvents();
+            const QImage without = Peer(h)->grab().toImage();
+            ::SetFocus(h);
+            PumpEvents();
+            ASSERT_EQ(::GetFocus(), h);
+            EXPECT_NE(Peer(h)->grab().toImage(), without);
+            Peer(h)->setStyle(nullptr);
+        }
+    }
+}
+
+TEST_F(DialogTest, TheStylesReachTheWindowManagerAsHints)
+{
+    // A dialog frame without boxes: no minimise or maximise button and a
+    // size the user cannot change.
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    const QWidget* peer = Peer(dlg.m_hWnd);
+    EXPECT_FALSE(peer->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(peer->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(peer->minimumSize(), peer->size());
+    EXPECT_EQ(peer->maximumSize(), peer->size());
+
+    // A window with both boxes and a sizing border asks for them.
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "boxes",
+                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                             CRect(10, 10, 210, 110), nullptr, 0));
+    const QWidget* boxes = Peer(wnd.m_hWnd);
+    EXPECT_TRUE(boxes->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(boxes->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_NE(boxes->minimumSize(), boxes->maximumSize());
+    wnd.DestroyWindow();
+}
+
+TEST_F(DialogTest, AGroupBoxDrawsItsCaptionOnTheFramesTopLine)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    PumpEvents();
+    const QImage image = Peer(dlg.m_hWnd)->grab().toImage();
+    const RECT box = ChildRect(dlg.m_hWnd, ::GetWindow(dlg.m_hWnd, GW_CHILD));
+    const QFontMetrics metrics(Peer(dlg.m_hWnd)->font());
+    const int line = box.top + metrics.height() / 2;
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    // The top line runs left of the caption and right of it, not through it.
+    EXPECT_EQ(wndtest::ImagePixel(image, box.left + 1, line), shadow);
+    EXPECT_EQ(wndtest::ImagePixel(image, box.right - 3, line), shadow);
+    const int captionMiddle = box.left + metrics.averageCharWidth() + 2 + metrics.horizontalAdvance("First") / 2;
+    EXPECT_NE(wndtest::ImagePixel(image, captionMiddle, line), shadow);
+    // Nothing of the frame above its top line.
+    for (int y = box.top; y < line; ++y)
+        EXPECT_EQ(wndtest::ImagePixel(image, box.left + 1, y), ::GetSysColor(COLOR_BTNFACE)) << y;
+}
+
+TEST_F(DialogTest, ADroppedListOpensBelowItsBox)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    PumpEvents();
+    const HWND combo = ::GetDlgItem(dlg.m_hWnd, IDC_COMBO1);
+    for (const char* item : {"One", "Two", "Three"})
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    ::SendMessage(combo, CB_SETCURSEL, 1, 0);
+    ::SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    PumpEvents();
+    ASSERT_TRUE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    const QWidget* list = static_cast<QComboBox*>(Peer(combo))->view()->window();
+    RECT rc{};
+    ::GetWindowRect(combo, &rc);
+    EXPECT_EQ(list->geometry().top(), rc.bottom);
+    EXPECT_EQ(list->geometry().left(), rc.left);
+
+    // Esc closes the list and nothing else.
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "Esc went on to the dialog";
 }
