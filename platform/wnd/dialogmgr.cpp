@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -75,23 +76,108 @@ Quit& TheQuit()
 constexpr int kDefaultPointSize = 8;
 const char* const kStandInFace = "DejaVu Sans";
 
+// Faces whose dialog base units are known, at a point size and 96 dpi. A
+// dialog that names one is laid out in these units, as it was designed, and
+// its texts are drawn with an installed face that fits into them.
+struct KnownFace
+{
+    const char* face;
+    int pointSize;
+    int baseX;
+    int baseY;
+};
+constexpr KnownFace kKnownFaces[] = {{"MS Sans Serif", 8, 6, 13}};
+constexpr int kDesignDpi = 96;
+
+// Installed faces that may draw the texts of a known face, first choice
+// first: a narrow one keeps the most of the designed size.
+const char* const kFittingFaces[] = {"DejaVu Sans Condensed", "DejaVu Sans"};
+
+const KnownFace* FindKnownFace(const char* face, int pointSize)
+{
+    if (!face)
+        return nullptr;
+    for (const KnownFace& known : kKnownFaces)
+        if (known.pointSize == pointSize && QString::fromUtf8(face).compare(known.face, Qt::CaseInsensitive) == 0)
+            return &known;
+    return nullptr;
+}
+
+// The base units of a font: the average width of the 52 letters, rounded,
+// and the height.
+void MeasureBaseUnits(DialogFont* df)
+{
+    const QFontMetrics metrics(df->font);
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    df->baseX = std::max(1, (letters / 26 + 1) / 2);
+    df->baseY = std::max(1, metrics.height());
+}
+
+QFont StyledFont(const QStringList& families, int weight, bool italic)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight > 0 ? weight : 400, 100, 900)));
+    font.setItalic(italic);
+    return font;
+}
+
+int ScaledToDpi(int pixelsAt96, qreal dpi)
+{
+    return std::max(1, qRound(pixelsAt96 * dpi / kDesignDpi));
+}
+
+// A known face: its own units, scaled with the screen's dpi, and the largest
+// installed font whose units are no larger, so that every text fits where
+// the dialog's designer put it. Without a fitting face the stand-in draws
+// at the face's point size.
+DialogFont KnownFaceFont(const KnownFace& known, int weight, bool italic)
+{
+    qreal dpiX = kDesignDpi;
+    qreal dpiY = kDesignDpi;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        dpiX = screen->logicalDotsPerInchX();
+        dpiY = screen->logicalDotsPerInchY();
+    }
+    const int baseX = ScaledToDpi(known.baseX, dpiX);
+    const int baseY = ScaledToDpi(known.baseY, dpiY);
+    DialogFont df;
+    df.font = StyledFont(QStringList{QString::fromLatin1(kStandInFace)}, weight, italic);
+    df.font.setPointSize(known.pointSize);
+    for (const char* face : kFittingFaces) {
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(face)))
+            continue;
+        df.font = StyledFont(QStringList{QString::fromLatin1(face)}, weight, italic);
+        for (int pixels = std::max(2, qRound(known.pointSize * dpiY / 72)); pixels > 1; --pixels) {
+            df.font.setPixelSize(pixels);
+            MeasureBaseUnits(&df);
+            if (df.baseX <= baseX && df.baseY <= baseY)
+                break;
+        }
+        break;
+    }
+    df.baseX = baseX;
+    df.baseY = baseY;
+    return df;
+}
+
 DialogFont MakeDialogFont(const char* face, int pointSize, int weight, bool italic)
 {
-    DialogFont df;
+    const int points = pointSize > 0 ? pointSize : kDefaultPointSize;
+    if (const KnownFace* known = FindKnownFace(face, points))
+        return KnownFaceFont(*known, weight, italic);
+    // Any other face: itself if the system has it, else the stand-in, with
+    // the base units measured from what is drawn.
     QStringList families;
     if (face && *face)
         families << QString::fromUtf8(face);
     families << QString::fromLatin1(kStandInFace);
-    df.font.setFamilies(families);
-    df.font.setStyleHint(QFont::SansSerif);
-    df.font.setPointSize(pointSize > 0 ? pointSize : kDefaultPointSize);
-    df.font.setWeight(static_cast<QFont::Weight>(std::clamp(weight > 0 ? weight : 400, 100, 900)));
-    df.font.setItalic(italic);
-    const QFontMetrics metrics(df.font);
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    df.baseX = std::max(1, (letters / 26 + 1) / 2);
-    df.baseY = std::max(1, metrics.height());
+    DialogFont df;
+    df.font = StyledFont(families, weight, italic);
+    df.font.setPointSize(points);
+    MeasureBaseUnits(&df);
     return df;
 }
 
@@ -321,10 +407,12 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
 
     for (std::size_t i = 0; i < t.itemCount; ++i) {
         const DialogItemResource& item = t.items[i];
-        const RECT r = UnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, df.baseX, df.baseY);
+        // A control's place and its size convert each on its own, so that a
+        // control has the size its units give wherever it stands.
+        const RECT at = UnitsToPixels(RECT{item.x, item.y, item.cx, item.cy}, df.baseX, df.baseY);
         LPCTSTR text = item.textId ? MAKEINTRESOURCE(item.textId) : (item.text ? item.text : "");
-        const HWND h = ::CreateWindowEx(item.exStyle, item.className, text, item.style | WS_CHILD, r.left, r.top,
-                                        r.right - r.left, r.bottom - r.top, hDlg,
+        const HWND h = ::CreateWindowEx(item.exStyle, item.className, text, item.style | WS_CHILD, at.left, at.top,
+                                        at.right, at.bottom, hDlg,
                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), hInstance, nullptr);
         if (!Find(hDlg))
             return nullptr;
@@ -447,12 +535,13 @@ LRESULT DefDlgProc(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
             FocusControl(next);
         return 0;
     }
-    case WM_CONTEXTMENU:
-        // A right click on the dialog itself (not on a control) offers the
-        // system menu, which the window manager's own menu cannot show.
-        if (reinterpret_cast<HWND>(wParam) == hDlg && (::GetWindowLong(hDlg, GWL_STYLE) & WS_SYSMENU)) {
-            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            const bool mouse = lParam != -1;
+    case WM_CONTEXTMENU: {
+        // A right click on the dialog itself (not on a control), and the
+        // keyboard's menu keys wherever the focus is in the dialog, offer the
+        // system menu, which a window manager's own menu cannot show.
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const bool mouse = pt.x != -1 || pt.y != -1;
+        if ((!mouse || reinterpret_cast<HWND>(wParam) == hDlg) && (::GetWindowLong(hDlg, GWL_STYLE) & WS_SYSMENU)) {
             if (!mouse) {
                 RECT rc{};
                 ::GetWindowRect(hDlg, &rc);
@@ -462,6 +551,7 @@ LRESULT DefDlgProc(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return ::DefWindowProc(hDlg, Msg, wParam, lParam);
+    }
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ') {
             RECT rc{};

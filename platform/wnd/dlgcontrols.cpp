@@ -4,12 +4,16 @@
 // window procedure answers the class's messages from the control's state,
 // and what the user does becomes WM_COMMAND notifications to the parent.
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QPainter>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <cstring>
@@ -97,6 +101,66 @@ private:
     bool m_automatic;
 };
 
+QColor SysColor(int index)
+{
+    const COLORREF c = ::GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// A group box as dialogs draw it: an etched frame whose top line runs
+// through the middle of the caption, where Qt's styles put the caption above
+// the frame.
+class GroupPeer : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics = fontMetrics();
+        const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
+        painter.setPen(SysColor(COLOR_BTNHIGHLIGHT));
+        painter.drawRect(frame.adjusted(1, 1, 0, 0));
+        painter.setPen(SysColor(COLOR_BTNSHADOW));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        if (title().isEmpty())
+            return;
+        const int gap = 2;
+        const QRect caption(metrics.averageCharWidth() + gap, 0,
+                            metrics.horizontalAdvance(QString(title()).remove(QLatin1Char('&'))), metrics.height());
+        painter.fillRect(caption.adjusted(-gap, 0, gap, 0), SysColor(COLOR_BTNFACE));
+        style()->drawItemText(&painter, caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                              isEnabled(), title(), QPalette::WindowText);
+    }
+};
+
+// A push button that marks the focus as dialog buttons do, with a focus
+// rectangle inside its face: some styles show a focused default button no
+// differently from one without the focus.
+class PushPeer : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStyleOptionButton button;
+        initStyleOption(&button);
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(button);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
+        focus.backgroundColor = palette().button().color();
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+};
+
 QAbstractButton* ButtonOf(HWND hwnd)
 {
     return qobject_cast<QAbstractButton*>(PeerOf(hwnd));
@@ -122,7 +186,7 @@ QWidget* MakeButtonPeer(HWND hwnd, const CREATESTRUCT& cs, QWidget* parentPeer)
     const DWORD type = ButtonType(style);
     const QString text = FromUtf8(cs.lpszName);
     if (type == BS_GROUPBOX) {
-        auto* box = new QGroupBox(text, parentPeer);
+        auto* box = new GroupPeer(text, parentPeer);
         box->setFocusPolicy(Qt::NoFocus);
         return box;
     }
@@ -134,7 +198,7 @@ QWidget* MakeButtonPeer(HWND hwnd, const CREATESTRUCT& cs, QWidget* parentPeer)
     } else if (IsRadioType(type)) {
         button = new RadioPeer(type == BS_AUTORADIOBUTTON, parentPeer);
     } else {
-        auto* push = new QPushButton(parentPeer);
+        auto* push = new PushPeer(parentPeer);
         push->setAutoDefault(false);
         push->setDefault(type == BS_DEFPUSHBUTTON);
         button = push;
@@ -274,6 +338,7 @@ public:
             return;
         m_dropped = true;
         QComboBox::showPopup();
+        PlaceListBelow();
     }
 
     void hidePopup() override
@@ -286,6 +351,20 @@ public:
     }
 
     bool dropped() const { return m_dropped; }
+
+    // A dropped list opens below its box (above it where the screen ends),
+    // where some of Qt's styles lay it over the box.
+    void PlaceListBelow()
+    {
+        QWidget* list = view()->window();
+        if (!list || list == window() || !list->isVisible())
+            return;
+        const QPoint below = mapToGlobal(QPoint(0, height()));
+        int y = below.y();
+        if (const QScreen* s = screen(); s && y + list->height() > s->geometry().bottom() + 1)
+            y = mapToGlobal(QPoint(0, 0)).y() - list->height();
+        list->move(below.x(), y);
+    }
 
     int droppedHeight = 0; // the height the window was made with, list included
 

@@ -20,9 +20,11 @@ void RegisterControlClasses();
 // ---------------------------------------------------------------------------
 // Dialog manager
 // ---------------------------------------------------------------------------
-// The font of a dialog template (a sans-serif stands in for a face the
-// system does not have) and its base units: the average width of the 52
-// letters A-Z, a-z, and the font's height, in pixels.
+// The font of a dialog template and its base units in pixels: for a face
+// whose units are known, those units at the screen's dpi and an installed
+// font that fits them; for any other face, the face itself or a sans-serif
+// standing in, and the average width of its 52 letters A-Z, a-z, and its
+// height.
 struct DialogFont
 {
     QFont font;

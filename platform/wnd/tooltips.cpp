@@ -53,7 +53,7 @@ struct Tip
     int reshow = 100;
     ToolKey shown;      // the tool whose tip is on screen
     ToolKey pending;    // the tool whose tip waits for the initial delay
-    ToolKey suppressed; // a button was pressed over this tool: no tip until the pointer leaves it
+    ToolKey suppressed; // a button was pressed over this tool: no tip until a move with every button up
     POINT anchor{0, 0}; // the pointer when the tip was asked for
     std::unique_ptr<QTimer> showTimer;
     std::unique_ptr<QTimer> popTimer;
@@ -273,18 +273,20 @@ void Relay(HWND tooltip, const MSG& msg)
             WatchPointerLeave(tooltip, toolWindow);
         return;
     }
-    if (!key.valid) {
-        Hide(tooltip);
-        if ((tip = TipOf(tooltip)) != nullptr)
-            tip->suppressed = ToolKey{};
-        return;
-    }
     // After a press the tip comes back with the first move made with every
     // button up, so the pointer resting on the tool after a click or a drag
-    // shows it again; moves with a button held keep it away.
-    if (tip->suppressed == key && (msg.wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
+    // shows it again. Moves with a button held keep it away wherever the
+    // pointer went meanwhile: a drag that leaves the tool and comes back
+    // shows no tip.
+    if (tip->suppressed.valid && (msg.wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+        Hide(tooltip);
         return;
+    }
     tip->suppressed = ToolKey{};
+    if (!key.valid) {
+        Hide(tooltip);
+        return;
+    }
     if (tip->shown == key || tip->pending == key)
         return;
     const bool wasShown = tip->shown.valid;
@@ -363,9 +365,7 @@ LRESULT TooltipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Paint(hwnd);
         return 0;
     case WM_QUILLANE_POINTERLEFT:
-        Hide(hwnd);
-        if (Tip* tip = TipOf(hwnd))
-            tip->suppressed = ToolKey{};
+        Hide(hwnd); // a press's suppression stays: a drag may come back
         return 0;
     default:
         break;

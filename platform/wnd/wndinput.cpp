@@ -84,6 +84,9 @@ struct InputState
     bool keyDown[256] = {};
     std::map<int, Timer> timers; // by Qt timer ID
     UINT_PTR nextThreadTimer = 1;
+    // The keyboard move of a top-level window, and where it started
+    HWND moving = nullptr;
+    RECT moveFrom{};
     // Injected input
     Qt::MouseButtons injectedButtons;
     QPointer<QWindow> injectGrab;
@@ -254,6 +257,8 @@ UINT VkFromQtKey(int key)
         return VK_HELP;
     case Qt::Key_Clear:
         return VK_CLEAR;
+    case Qt::Key_Menu:
+        return VK_APPS;
     default:
         return 0;
     }
@@ -273,6 +278,63 @@ void NotifyLeft(HWND left)
     }
     for (HWND watcher : watchers)
         ::SendMessage(watcher, WM_QUILLANE_POINTERLEFT, reinterpret_cast<WPARAM>(left), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard move
+// ---------------------------------------------------------------------------
+constexpr int kMoveStep = 8; // pixels an arrow key moves a window
+
+void EndKeyboardMove(bool keep)
+{
+    InputState& s = S();
+    const HWND hwnd = s.moving;
+    s.moving = nullptr;
+    if (!keep && Find(hwnd))
+        ::SetWindowPos(hwnd, nullptr, s.moveFrom.left, s.moveFrom.top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MoveBy(HWND hwnd, int dx, int dy)
+{
+    RECT rc{};
+    if (::GetWindowRect(hwnd, &rc))
+        ::SetWindowPos(hwnd, nullptr, rc.left + dx, rc.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Every key is the move's while it runs; the windows see none of them.
+bool HandleMoveKey(QKeyEvent* ke)
+{
+    const HWND hwnd = S().moving;
+    if (!Find(hwnd)) {
+        S().moving = nullptr;
+        return false;
+    }
+    if (ke->type() != QEvent::KeyPress)
+        return true;
+    switch (VkFromQtKey(ke->key())) {
+    case VK_LEFT:
+        MoveBy(hwnd, -kMoveStep, 0);
+        break;
+    case VK_RIGHT:
+        MoveBy(hwnd, kMoveStep, 0);
+        break;
+    case VK_UP:
+        MoveBy(hwnd, 0, -kMoveStep);
+        break;
+    case VK_DOWN:
+        MoveBy(hwnd, 0, kMoveStep);
+        break;
+    case VK_RETURN:
+        EndKeyboardMove(true);
+        break;
+    case VK_ESCAPE:
+        EndKeyboardMove(false);
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -378,6 +440,12 @@ bool HandleMouse(QObject* o, QMouseEvent* me)
     s.lastMouseValid = true;
     if (QApplication::activePopupWidget())
         return false; // a Qt popup (a dropped list) owns the mouse
+    if (s.moving && me->type() != QEvent::MouseMove) {
+        // A click ends a keyboard move where the window now is.
+        if (me->type() == QEvent::MouseButtonPress)
+            EndKeyboardMove(true);
+        return true;
+    }
 
     switch (me->type()) {
     case QEvent::MouseButtonDblClick:
@@ -425,15 +493,25 @@ bool HandleWheel(QObject* o, QWheelEvent* we)
 // ---------------------------------------------------------------------------
 bool HandleKey(QObject* o, QKeyEvent* ke)
 {
+    if (S().moving)
+        return HandleMoveKey(ke);
     if (!o->isWidgetType())
         return false; // the focus widget gets it next
-    if (QApplication::activePopupWidget())
-        return false; // an open list keeps its keys, as a dropped list does
     QWidget* widget = static_cast<QWidget*>(o);
+    // An open list or menu keeps its keys, Esc and Enter included, also when
+    // it opened over a window that was not active and Qt took it for no
+    // popup of its own.
+    if (QApplication::activePopupWidget() || widget->window()->windowType() == Qt::Popup)
+        return false;
     // Only the first widget Qt gives the key to; its parents get it only
     // when it was ignored there.
+    // Without a focus widget (a window that is not active, or one whose
+    // menu has just closed) that is the window's own focus widget, else the
+    // window: never both, or the key would act twice.
     QWidget* focus = QApplication::focusWidget();
-    const bool first = focus ? widget == focus : (widget == widget->window()->focusWidget() || widget->isWindow());
+    if (!focus)
+        focus = widget->window()->focusWidget() ? widget->window()->focusWidget() : widget->window();
+    const bool first = widget == focus;
     if (!first)
         return false;
     const HWND target = WindowOfWidget(widget);
@@ -490,9 +568,16 @@ void HandleFocusIn(QObject* o)
 {
     if (!o->isWidgetType())
         return;
-    const HWND h = WindowOfWidget(static_cast<QWidget*>(o));
+    QWidget* widget = static_cast<QWidget*>(o);
+    const HWND h = WindowOfWidget(widget);
+    if (!h)
+        return;
+    // A desktop dialog always marks the control that has the focus, however
+    // the focus came there; Qt's styles draw the mark only after a focus
+    // change they take for the keyboard's, so every change counts as one.
+    widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     InputState& s = S();
-    if (!h || h == s.focus)
+    if (h == s.focus)
         return;
     const HWND old = Find(s.focus) ? s.focus : nullptr;
     s.focus = h;
@@ -652,6 +737,25 @@ bool EnsurePlatform()
     return true;
 }
 
+void StartWindowMove(HWND hwnd)
+{
+    Window* w = Find(hwnd);
+    if (!w || IsChildWindow(w) || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)))
+        return;
+    QWindow* window = w->peer ? w->peer->windowHandle() : nullptr;
+    if (window && window->startSystemMove())
+        return;
+    EndKeyboardMove(true);
+    InputState& s = S();
+    s.moving = hwnd;
+    s.moveFrom = w->rect;
+}
+
+bool KeyboardMoveRunning()
+{
+    return Find(S().moving) != nullptr;
+}
+
 void WatchPointerLeave(HWND watcher, HWND watched)
 {
     auto& watches = S().leaveWatches;
@@ -704,6 +808,8 @@ void ForgetWindowInInput(HWND hwnd)
     InputState& s = S();
     if (s.focus == hwnd)
         s.focus = nullptr;
+    if (s.moving == hwnd)
+        s.moving = nullptr;
     if (s.downWindow == hwnd)
         s.downValid = false;
     auto& watches = s.leaveWatches;
@@ -1093,6 +1199,8 @@ KeySpec QtKeyOf(UINT vk, bool shift)
         return {Qt::Key_Insert, QString()};
     case VK_DELETE:
         return {Qt::Key_Delete, QString()};
+    case VK_APPS:
+        return {Qt::Key_Menu, QString()};
     default:
         return {0, QString()};
     }

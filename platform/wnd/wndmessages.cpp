@@ -202,6 +202,9 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case SC_RESTORE:
             ::ShowWindow(hWnd, SW_RESTORE);
             break;
+        case SC_MOVE:
+            StartWindowMove(hWnd);
+            break;
         default:
             break;
         }
@@ -228,6 +231,16 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         ::SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(pt.x, pt.y));
         return 0;
     }
+    case WM_SYSKEYDOWN:
+        // Shift+F10 asks for the context menu of the window with the focus,
+        // as the context-menu key does when it is let go; x and y are -1.
+        if (wParam == VK_F10 && ::GetKeyState(VK_SHIFT) < 0)
+            ::SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), -1);
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS)
+            ::SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), -1);
+        return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
         // A child passes these on to its parent.

@@ -83,6 +83,9 @@ void EnsureBuiltinClasses()
     RegisterDialogClasses();
 }
 
+// The styles as hints to the window manager: the kind of window and which
+// buttons its title bar has. (A window without a sizing border also gets a
+// fixed size: SyncPeerGeometry.)
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned)
 {
     Qt::WindowFlags flags;

@@ -344,3 +344,18 @@ TEST(ToolTipWithoutWindowTest, SwitchingOnBeforeTheWindowExistsMakesTheTooltipLa
 }
 
 } // namespace
+
+TEST_F(ToolTipTest, NoTipDuringADragThatLeavesTheControlAndComesBack)
+{
+    TipsOn();
+    Move(8, 8);
+    Move(9, 8);
+    ASSERT_TRUE(TipShown());
+    Mouse(WM_LBUTTONDOWN, 9, 8);
+    EXPECT_FALSE(TipShown());
+    for (POINT pt : {POINT{20, 20}, POINT{W + 5, 8}, POINT{25, 25}, POINT{26, 25}}) {
+        Mouse(WM_MOUSEMOVE, pt.x, pt.y);
+        EXPECT_FALSE(TipShown()) << "a drag move to " << pt.x << ", " << pt.y;
+    }
+    Mouse(WM_LBUTTONUP, 26, 25);
+}

@@ -3,6 +3,8 @@
 #include "DemoTestUtil.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstring>
@@ -60,6 +62,34 @@ TEST_F(DialogStateTest, StartsWithEveryLayerHiddenAndOnlyTheBackgroundShown)
     EXPECT_TRUE(Ctrl().GetShowToolTips());
     // The framework gave the focus to the first list.
     EXPECT_EQ(::GetFocus(), List(IDC_LAYER1_COMBO));
+}
+
+TEST_F(DialogStateTest, EachPhotographCoversTheWholeControl)
+{
+    // The control's static is 266 x 190 dialog units of 8-point "MS Sans
+    // Serif": 399 x 309 pixels at 96 dpi, whose client area, inside its
+    // frame, a 400 x 300 photograph covers.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->logicalDotsPerInchX(), 96);
+    ASSERT_EQ(screen->logicalDotsPerInchY(), 96);
+    CRect window;
+    Ctrl().GetWindowRect(&window);
+    EXPECT_EQ(window.Width(), 399);
+    EXPECT_EQ(window.Height(), 309);
+    const SIZE client = ClientSize();
+    EXPECT_LE(client.cx, 400);
+    EXPECT_LE(client.cy, 300);
+
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    for (int photo : {1, 2}) {
+        Choose(IDC_LAYER1_COMBO, photo);
+        const Pixels shown = Shown();
+        int grey = 0;
+        for (const COLORREF c : shown.colours)
+            grey += (c == face) ? 1 : 0;
+        EXPECT_LT(grey, shown.width * 2) << "dialog grey beside photograph " << photo;
+    }
 }
 
 TEST_F(DialogStateTest, ListsHoldTheirItemsInOrder)

@@ -216,10 +216,10 @@ TEST_F(DialogTest, ClosedComboTakesItsNaturalHeightAndDropsToTheTemplates)
     EXPECT_EQ(closed.bottom - closed.top, Peer(h)->sizeHint().height());
     RECT dropped{};
     ASSERT_EQ(::SendMessage(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)), CB_OKAY);
-    RECT units{16, 21, 16 + 113, 21 + 90};
-    ::MapDialogRect(dlg.m_hWnd, &units);
+    RECT size{0, 0, 113, 90}; // the size converts on its own
+    ::MapDialogRect(dlg.m_hWnd, &size);
     EXPECT_EQ(dropped.top, closed.top);
-    EXPECT_EQ(dropped.bottom - dropped.top, units.bottom - units.top);
+    EXPECT_EQ(dropped.bottom - dropped.top, size.bottom);
 }
 
 TEST_F(ComboTest, TheProgramsChangesSendNoNotifications)

@@ -1,8 +1,13 @@
-// Dialogs from templates: layout in dialog units, the controls made from the
-// template, styles, the background, modeless dialogs, and templates that
-// cannot be used.
+// Dialogs from templates: layout in the base units of the named face, the
+// controls made from the template, styles and the hints they give the window
+// manager, the background, the look of focus, group boxes and dropped lists,
+// modeless dialogs, and templates that cannot be used.
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFontInfo>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFontMetrics>
@@ -10,6 +15,7 @@
 #include <QPixmap>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "DialogFixture.h"
@@ -26,12 +32,13 @@ std::string ClassOf(HWND h)
     return name;
 }
 
-// A template rectangle in pixels, as the dialog converts it.
+// A control's template rectangle in pixels, as the dialog converts it: its
+// place and its size each on its own.
 RECT Pixels(HWND hDlg, int x, int y, int cx, int cy)
 {
-    RECT r{x, y, x + cx, y + cy};
+    RECT r{x, y, cx, cy};
     ::MapDialogRect(hDlg, &r);
-    return r;
+    return RECT{r.left, r.top, r.left + r.right, r.top + r.bottom};
 }
 
 RECT ChildRect(HWND hDlg, HWND hCtl)
@@ -53,31 +60,45 @@ RECT ChildRect(HWND hDlg, HWND hCtl)
 
 } // namespace
 
-TEST_F(DialogTest, ClientSizeAndControlsComeFromDialogUnitsOfTheTemplateFont)
+// The base units of a font as the dialog manager measures them: the rounded
+// average width of the 52 letters, and the height.
+SIZE MeasuredUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return SIZE{(letters / 26 + 1) / 2, metrics.height()};
+}
+
+TEST_F(DialogTest, ClientSizeAndControlsComeFromTheBaseUnitsOfTheNamedFace)
 {
     CDialog dlg(IDD_TEST);
     ASSERT_TRUE(dlg.Create(IDD_TEST));
     const HWND h = dlg.m_hWnd;
 
-    // "MS Sans Serif" is not on the system: a sans-serif at 8 points stands in,
-    // and the base units come from its metrics.
-    const QFont font = Peer(h)->font();
-    EXPECT_EQ(font.pointSize(), 8);
-    EXPECT_EQ(QFontInfo(font).styleHint(), QFont::SansSerif);
-    const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int baseX = (letters / 26 + 1) / 2;
-    const int baseY = metrics.height();
-    ASSERT_GT(baseX, 3);
-    ASSERT_GT(baseY, 8);
-    // The dialog's Qt controls show its font.
-    EXPECT_EQ(Peer(::GetDlgItem(h, IDC_COMBO1))->font(), font);
-    EXPECT_EQ(Peer(::GetDlgItem(h, IDOK))->font(), font);
-
+    // 8-point "MS Sans Serif" has base units of 6 x 13 pixels at 96 dpi; the
+    // dialog is laid out in them, scaled with the screen's dpi.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const int baseX = qRound(6 * screen->logicalDotsPerInchX() / 96);
+    const int baseY = qRound(13 * screen->logicalDotsPerInchY() / 96);
+    RECT units{0, 0, 4, 8};
+    ASSERT_TRUE(::MapDialogRect(h, &units));
+    EXPECT_EQ(units.right, baseX);
+    EXPECT_EQ(units.bottom, baseY);
     CRect client;
     dlg.GetClientRect(&client);
     EXPECT_EQ(client.Width(), (280 * baseX + 2) / 4);
     EXPECT_EQ(client.Height(), (112 * baseY + 4) / 8);
+
+    // The texts are drawn with an installed face that fits those units, and
+    // the dialog's Qt controls show it.
+    const QFont font = Peer(h)->font();
+    const SIZE fits = MeasuredUnits(font);
+    EXPECT_LE(fits.cx, baseX);
+    EXPECT_LE(fits.cy, baseY);
+    EXPECT_GE(fits.cy, baseY - 3) << "not needlessly small";
+    EXPECT_EQ(Peer(::GetDlgItem(h, IDC_COMBO1))->font(), font);
+    EXPECT_EQ(Peer(::GetDlgItem(h, IDOK))->font(), font);
 
     // Every control where its template puts it, except the closed combo
     // boxes (their natural height) and the icon (the icon's size).
@@ -93,6 +114,39 @@ TEST_F(DialogTest, ClientSizeAndControlsComeFromDialogUnitsOfTheTemplateFont)
     const RECT icon = ChildRect(h, ::GetDlgItem(h, IDC_ICON));
     EXPECT_EQ(icon.right - icon.left, ::GetSystemMetrics(SM_CXICON));
     EXPECT_EQ(icon.bottom - icon.top, ::GetSystemMetrics(SM_CYICON));
+}
+
+TEST_F(DialogTest, FacesWithUnknownUnitsAreMeasuredAndKnownOnesAreNot)
+{
+    struct Case
+    {
+        const char* face;
+        WORD pointSize;
+        bool known;
+    };
+    const Case cases[] = {
+        {"MS Sans Serif", 8, true},   {"ms sans serif", 8, true}, // a face name is not case-sensitive
+        {"MS Sans Serif", 10, false}, {"A Face Nobody Has", 8, false}, {"DejaVu Sans", 9, false},
+    };
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    for (const Case& c : cases) {
+        DialogResource t{};
+        t.pointSize = c.pointSize;
+        t.faceName = c.face;
+        t.weight = 400;
+        const quillane::wnd::detail::DialogFont df = quillane::wnd::detail::FontOfTemplate(t);
+        const SIZE measured = MeasuredUnits(df.font);
+        if (c.known) {
+            EXPECT_EQ(df.baseX, qRound(6 * screen->logicalDotsPerInchX() / 96)) << c.face;
+            EXPECT_EQ(df.baseY, qRound(13 * screen->logicalDotsPerInchY() / 96)) << c.face;
+        } else {
+            // Today's rule: the units of the font that draws, at its size.
+            EXPECT_EQ(df.font.pointSize(), c.pointSize) << c.face;
+            EXPECT_EQ(df.baseX, measured.cx) << c.face;
+            EXPECT_EQ(df.baseY, measured.cy) << c.face;
+        }
+    }
 }
 
 TEST_F(DialogTest, ControlsHaveTheTemplatesClassesIdsTextsAndStyles)
@@ -306,4 +360,104 @@ TEST_F(DialogTest, ButtonsAnswerTheirMessages)
     // The text follows WM_SETTEXT.
     push.SetWindowText("&Renamed");
     EXPECT_EQ(Peer(push.m_hWnd)->property("text").toString(), QString("&Renamed"));
+}
+
+// Desktop dialogs mark the control with the focus, however it got there, in
+// every style Qt offers.
+TEST_F(DialogTest, TheFocusedControlShowsItInEveryStyle)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    PumpEvents();
+    Peer(dlg.m_hWnd)->activateWindow();
+    PumpEvents();
+    const HWND controls[] = {::GetDlgItem(dlg.m_hWnd, IDC_COMBO1), ::GetDlgItem(dlg.m_hWnd, IDOK)};
+    const HWND elsewhere = ::GetDlgItem(dlg.m_hWnd, IDCANCEL);
+    for (const QString& key : QStyleFactory::keys()) {
+        std::unique_ptr<QStyle> style(QStyleFactory::create(key));
+        ASSERT_TRUE(style);
+        for (HWND h : controls) {
+            SCOPED_TRACE(key.toStdString() + ", control " + std::to_string(::GetDlgCtrlID(h)));
+            Peer(h)->setStyle(style.get());
+            ::SetFocus(elsewhere);
+            PumpEvents();
+            const QImage without = Peer(h)->grab().toImage();
+            ::SetFocus(h);
+            PumpEvents();
+            ASSERT_EQ(::GetFocus(), h);
+            EXPECT_NE(Peer(h)->grab().toImage(), without);
+            Peer(h)->setStyle(nullptr);
+        }
+    }
+}
+
+TEST_F(DialogTest, TheStylesReachTheWindowManagerAsHints)
+{
+    // A dialog frame without boxes: no minimise or maximise button and a
+    // size the user cannot change.
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    const QWidget* peer = Peer(dlg.m_hWnd);
+    EXPECT_FALSE(peer->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(peer->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(peer->minimumSize(), peer->size());
+    EXPECT_EQ(peer->maximumSize(), peer->size());
+
+    // A window with both boxes and a sizing border asks for them.
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "boxes",
+                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                             CRect(10, 10, 210, 110), nullptr, 0));
+    const QWidget* boxes = Peer(wnd.m_hWnd);
+    EXPECT_TRUE(boxes->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(boxes->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_NE(boxes->minimumSize(), boxes->maximumSize());
+    wnd.DestroyWindow();
+}
+
+TEST_F(DialogTest, AGroupBoxDrawsItsCaptionOnTheFramesTopLine)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    PumpEvents();
+    const QImage image = Peer(dlg.m_hWnd)->grab().toImage();
+    const RECT box = ChildRect(dlg.m_hWnd, ::GetWindow(dlg.m_hWnd, GW_CHILD));
+    const QFontMetrics metrics(Peer(dlg.m_hWnd)->font());
+    const int line = box.top + metrics.height() / 2;
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    // The top line runs left of the caption and right of it, not through it.
+    EXPECT_EQ(wndtest::ImagePixel(image, box.left + 1, line), shadow);
+    EXPECT_EQ(wndtest::ImagePixel(image, box.right - 3, line), shadow);
+    const int captionMiddle = box.left + metrics.averageCharWidth() + 2 + metrics.horizontalAdvance("First") / 2;
+    EXPECT_NE(wndtest::ImagePixel(image, captionMiddle, line), shadow);
+    // Nothing of the frame above its top line.
+    for (int y = box.top; y < line; ++y)
+        EXPECT_EQ(wndtest::ImagePixel(image, box.left + 1, y), ::GetSysColor(COLOR_BTNFACE)) << y;
+}
+
+TEST_F(DialogTest, ADroppedListOpensBelowItsBox)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    PumpEvents();
+    const HWND combo = ::GetDlgItem(dlg.m_hWnd, IDC_COMBO1);
+    for (const char* item : {"One", "Two", "Three"})
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    ::SendMessage(combo, CB_SETCURSEL, 1, 0);
+    ::SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    PumpEvents();
+    ASSERT_TRUE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    const QWidget* list = static_cast<QComboBox*>(Peer(combo))->view()->window();
+    RECT rc{};
+    ::GetWindowRect(combo, &rc);
+    EXPECT_EQ(list->geometry().top(), rc.bottom);
+    EXPECT_EQ(list->geometry().left(), rc.left);
+
+    // Esc closes the list and nothing else.
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "Esc went on to the dialog";
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DialogFixture.h"
@@ -523,4 +524,108 @@ TEST_F(DialogTest, MinimisedTheDialogPaintsItsIconAndRestoresFromASystemCommand)
     dlg.Invalidate();
     dlg.UpdateWindow();
     EXPECT_EQ(dlg.m_iconicPaints, 1);
+}
+
+TEST_F(DialogTest, ShiftF10AndTheMenuKeyOpenTheSystemMenuWhereverTheFocusIs)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"Shift+F10",
+         [] {
+             quillane::wnd::InjectKey(VK_SHIFT, true);
+             Key(VK_F10, MK_SHIFT);
+             quillane::wnd::InjectKey(VK_SHIFT, false);
+         }},
+        {"the context-menu key", [] { Key(VK_APPS); }},
+    };
+    for (const Case& c : cases) {
+        for (int focus : {IDC_COMBO1, IDOK}) {
+            SCOPED_TRACE(std::string(c.name) + " with the focus on " + std::to_string(focus));
+            CSysDlg dlg;
+            ASSERT_TRUE(dlg.Create(IDD_TEST));
+            dlg.ShowWindow(SW_SHOW);
+            Peer(dlg.m_hWnd)->activateWindow();
+            PumpEvents();
+            ::SetFocus(::GetDlgItem(dlg.m_hWnd, focus));
+            {
+                PopupUser user("&About Tests...");
+                c.press();
+                ASSERT_EQ(user.m_shown, 1);
+                CRect rc;
+                dlg.GetWindowRect(&rc);
+                EXPECT_EQ(user.m_where, QPoint(rc.left, rc.top));
+            }
+            ASSERT_EQ(dlg.m_sysCommands.size(), 1u);
+            EXPECT_EQ(dlg.m_sysCommands[0], (std::pair<UINT, LPARAM>(IDM_ABOUT, 0)));
+            dlg.DestroyWindow();
+            PumpEvents();
+        }
+    }
+}
+
+TEST_F(DialogTest, MoveFromTheSystemMenuMovesTheWindowWithTheKeyboard)
+{
+    CSysDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    PumpEvents();
+    Peer(dlg.m_hWnd)->activateWindow();
+    PumpEvents();
+    CRect start;
+    dlg.GetWindowRect(&start);
+    auto chooseMove = [&dlg] {
+        {
+            PopupUser user("&Move");
+            AltKey(Qt::Key_Space);
+            ASSERT_EQ(user.m_shown, 1);
+        }
+        // The desktop gives the dialog back the keyboard as the menu closes.
+        Peer(dlg.m_hWnd)->activateWindow();
+        PumpEvents();
+    };
+    auto placeNow = [&dlg] {
+        CRect rc;
+        dlg.GetWindowRect(&rc);
+        return std::make_pair(rc.left, rc.top);
+    };
+
+    // Arrows move the window, Enter keeps the place and reaches no window.
+    chooseMove();
+    EXPECT_TRUE(quillane::wnd::detail::KeyboardMoveRunning());
+    for (UINT vk : {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_LEFT, VK_DOWN, VK_DOWN})
+        Key(vk);
+    auto moved = std::make_pair(start.left + 8, start.top + 24);
+    EXPECT_EQ(placeNow(), moved);
+    Key(VK_RETURN);
+    EXPECT_FALSE(quillane::wnd::detail::KeyboardMoveRunning());
+    EXPECT_EQ(placeNow(), moved);
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "Enter ended the move, not the dialog";
+
+    // Esc puts the window back where the move began and reaches no window.
+    chooseMove();
+    Key(VK_UP);
+    Key(VK_LEFT);
+    EXPECT_NE(placeNow(), moved);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(quillane::wnd::detail::KeyboardMoveRunning());
+    EXPECT_EQ(placeNow(), moved);
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "Esc ended the move, not the dialog";
+
+    // A click ends a move where the window is.
+    chooseMove();
+    Key(VK_DOWN);
+    moved.second += 8;
+    ClickCentre(dlg.m_hWnd);
+    EXPECT_FALSE(quillane::wnd::detail::KeyboardMoveRunning());
+    EXPECT_EQ(placeNow(), moved);
+
+    // After the move the keys are the dialog's again: Esc is Cancel.
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    ASSERT_GE(dlg.m_sysCommands.size(), 2u);
+    EXPECT_EQ(dlg.m_sysCommands[1], (std::pair<UINT, LPARAM>(SC_MOVE, 0)));
 }

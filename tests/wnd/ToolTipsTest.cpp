@@ -198,6 +198,24 @@ TEST_F(TooltipTest, APressHidesTheTipWhileTheButtonIsHeld)
     EXPECT_TRUE(TipShown()) << "the first move with every button up";
 }
 
+TEST_F(TooltipTest, ADragThatLeavesTheToolAndComesBackShowsNoTip)
+{
+    ctrl.tip.UpdateTipText("Hat", &ctrl);
+    const POINT away[] = {ScreenPoint(other.m_hWnd, 10, 10), ScreenPoint(top.m_hWnd, 140, 150), POINT{700, 500}};
+    for (const POINT& to : away) {
+        MoveOver(ctrl, 30, 40);
+        ASSERT_TRUE(TipShown());
+        InjectMouse(WM_LBUTTONDOWN, ScreenPoint(ctrl.m_hWnd, 30, 40));
+        InjectMouse(WM_MOUSEMOVE, to, 0);
+        MoveOver(ctrl, 40, 40); // back, the button still held
+        EXPECT_FALSE(TipShown()) << to.x << ", " << to.y;
+        InjectMouse(WM_LBUTTONUP, ScreenPoint(ctrl.m_hWnd, 40, 40));
+        MoveOver(ctrl, 41, 40);
+        EXPECT_TRUE(TipShown()) << "the first move with every button up";
+        MoveOver(top, 140, 150);
+    }
+}
+
 TEST_F(TooltipTest, TheTipGoesWhenThePointerLeavesTheToolWindow)
 {
     ctrl.tip.UpdateTipText("Hat", &ctrl);

@@ -400,6 +400,19 @@ int Tour::Run()
     return m_bFailed ? 1 : 0;
 }
 
+// The offscreen platform says so each time it is asked for something that
+// only a screen has (raising a window, grabbing the keyboard...); the tour
+// asks on purpose, so those notes are left out of its output.
+QtMessageHandler g_nextHandler = nullptr;
+
+void DropOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (g_nextHandler)
+        g_nextHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -421,6 +434,7 @@ int main(int argc, char** argv)
 
     // The tour needs no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_nextHandler = qInstallMessageHandler(&DropOffscreenNotes);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     return Tour(outDir).Run();
