@@ -742,9 +742,6 @@ void StartWindowMove(HWND hwnd)
     Window* w = Find(hwnd);
     if (!w || IsChildWindow(w) || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)))
         return;
-    QWindow* window = w->peer ? w->peer->windowHandle() : nullptr;
-    if (window && window->startSystemMove())
-        return;
     EndKeyboardMove(true);
     InputState& s = S();
     s.moving = hwnd;

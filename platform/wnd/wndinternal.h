@@ -155,11 +155,11 @@ bool EnsurePlatform();
 BOOL RunQueuedMessage(MSG& msg);
 void SetLastQueuedMessage(const MSG& msg);
 
-// The system menu's Move (SC_MOVE) of a top-level window. A window system
-// that moves windows itself takes over, with its mouse and keys; else the
-// keyboard moves the window: each arrow key a few pixels, Enter keeps the
-// new place, Esc puts the window back, and a click keeps it where it is.
-// Until then no key and no click reaches any window.
+// The system menu's Move (SC_MOVE) of a top-level window: the keyboard
+// moves the window, each arrow key a few pixels; Enter keeps the new place,
+// Esc puts the window back, and a click keeps it where it is. Until then no
+// key and no click reaches any window. (Under a window manager the mouse
+// moves the window by its title bar, as ever.)
 void StartWindowMove(HWND hwnd);
 bool KeyboardMoveRunning();
 
