@@ -86,7 +86,7 @@ TEST_F(DialogStateTest, EachPhotographCoversTheWholeControl)
         Choose(IDC_LAYER1_COMBO, photo);
         const Pixels shown = Shown();
         int grey = 0;
-        for (const COLORREF c : shown.colours)
+        for (const COLORREF c : shown.pixels)
             grey += (c == face) ? 1 : 0;
         EXPECT_LT(grey, shown.width * 2) << "dialog grey beside photograph " << photo;
     }
