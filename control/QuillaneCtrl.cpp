@@ -50,7 +50,13 @@ constexpr int kBlock = 16;
 #define QUILLANE_NO_ROW_CLONES 1
 #endif
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__) && !defined(QUILLANE_NO_ROW_CLONES)
+#if defined(__clang__)
+// clang refuses noinline beside target_clones; a cloned function is reached
+// through the loader's choice and never inlined anyway.
+#define QUILLANE_ROW_LOOP [[gnu::target_clones("avx2", "default")]]
+#else
 #define QUILLANE_ROW_LOOP [[gnu::noinline, gnu::target_clones("avx2", "default")]]
+#endif
 #else
 #define QUILLANE_ROW_LOOP [[gnu::noinline]]
 #endif

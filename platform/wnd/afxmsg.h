@@ -53,7 +53,7 @@ constexpr UINT CN_COMMAND = 0;
 #define DECLARE_MESSAGE_MAP()                     \
 protected:                                        \
     static const AFX_MSGMAP* GetThisMessageMap(); \
-    virtual const AFX_MSGMAP* GetMessageMap() const;
+    const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)        \
     const AFX_MSGMAP* theClass::GetMessageMap() const \
