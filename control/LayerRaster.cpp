@@ -210,6 +210,27 @@ bool OverlaysInMemory(LayerStack& layers)
     return true;
 }
 
+// A layer's rectangle: from its position to its position plus its recorded
+// size, normalised, in 64 bits and then cut to the int range.
+struct LayerRect
+{
+    long long left;
+    long long top;
+    long long right;
+    long long bottom;
+};
+
+LayerRect RectOfLayer(const CQuillaneLayer& layer)
+{
+    const CSize size = layer.m_bitmap.GetBitmapDimension();
+    const long long x1 = layer.m_ptPosition.x;
+    const long long y1 = layer.m_ptPosition.y;
+    const long long x2 = x1 + size.cx;
+    const long long y2 = y1 + size.cy;
+    auto cut = [](long long v) { return std::clamp<long long>(v, INT_MIN, INT_MAX); };
+    return LayerRect{cut(std::min(x1, x2)), cut(std::min(y1, y2)), cut(std::max(x1, x2)), cut(std::max(y1, y2))};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -238,16 +259,17 @@ bool LayerOverlap(const CQuillaneLayer& layer1, const CQuillaneLayer& layer2, RE
 {
     if (layer1.m_bitmap.GetSafeHandle() == nullptr || layer2.m_bitmap.GetSafeHandle() == nullptr)
         return false;
-
-    CRect rc1(layer1.m_ptPosition, layer1.m_bitmap.GetBitmapDimension());
-    CRect rc2(layer2.m_ptPosition, layer2.m_bitmap.GetBitmapDimension());
-    rc1.NormalizeRect();
-    rc2.NormalizeRect();
-
-    CRect rcOverlap;
-    const bool bOverlap = rcOverlap.IntersectRect(&rc1, &rc2) != FALSE;
-    if (pRect != nullptr)
-        ::CopyRect(pRect, &rcOverlap);
+    const LayerRect rc1 = RectOfLayer(layer1);
+    const LayerRect rc2 = RectOfLayer(layer2);
+    const LayerRect overlap{std::max(rc1.left, rc2.left), std::max(rc1.top, rc2.top), std::min(rc1.right, rc2.right),
+                            std::min(rc1.bottom, rc2.bottom)};
+    const bool bOverlap = overlap.left < overlap.right && overlap.top < overlap.bottom;
+    if (pRect != nullptr) {
+        // Inside the int range, as both rectangles are.
+        *pRect = bOverlap ? RECT{static_cast<LONG>(overlap.left), static_cast<LONG>(overlap.top),
+                                 static_cast<LONG>(overlap.right), static_cast<LONG>(overlap.bottom)}
+                          : RECT{0, 0, 0, 0};
+    }
     return bOverlap;
 }
 

@@ -91,7 +91,10 @@ void ReadKeyColour(CQuillaneLayer& layer, KeyPixelRule rule);
 
 // GetLayerIntersection (Part 2.5): true when the two layers' rectangles
 // overlap with a non-zero area; the overlap, or (0, 0, 0, 0), goes to pRect
-// when given. False, pRect untouched, when a layer has no bitmap.
+// when given. False, pRect untouched, when a layer has no bitmap. The
+// rectangles are computed without wrapping and then cut to the int range: a
+// layer within its size of the end of the range ends there, and layers far
+// apart never overlap.
 bool LayerOverlap(const CQuillaneLayer& layer1, const CQuillaneLayer& layer2, RECT* pRect);
 
 // rc, in client coordinates, in the coordinates of the layer's bitmap:

@@ -3,6 +3,7 @@
 #include "LayerRaster.h"
 
 #include <algorithm>
+#include <climits>
 
 using quillane::control::RasterPath;
 
@@ -15,6 +16,26 @@ SIZE ClientSizeOf(CWnd& wnd)
     if (wnd.GetSafeHwnd() != nullptr)
         wnd.GetClientRect(&rcClient);
     return SIZE{rcClient.Width(), rcClient.Height()};
+}
+
+// Moves the layer's region, if it has one, by (dx, dy) with the layer. A
+// region that cannot follow (a coordinate would leave the int range) is
+// dropped: left at its old place it would be hit where the layer is not.
+void MoveRegionWithLayer(CQuillaneLayer& layer, long long dx, long long dy)
+{
+    if (layer.m_rgn.GetSafeHandle() == nullptr)
+        return;
+    // An offset beyond the int range goes in two steps; the region's bounds
+    // lie between where they were and where they go, so the first step
+    // fails only when the second would.
+    const int dx1 = static_cast<int>(std::clamp<long long>(dx, INT_MIN, INT_MAX));
+    const int dy1 = static_cast<int>(std::clamp<long long>(dy, INT_MIN, INT_MAX));
+    if (layer.m_rgn.OffsetRgn(dx1, dy1) == ERROR ||
+        ((dx != dx1 || dy != dy1) &&
+         layer.m_rgn.OffsetRgn(static_cast<int>(dx - dx1), static_cast<int>(dy - dy1)) == ERROR)) {
+        layer.m_rgn.DeleteObject();
+        layer.m_bHasRegion = false;
+    }
 }
 
 } // namespace
@@ -229,11 +250,11 @@ bool CQuillaneCtrl::SetLayerPosition(int nID, const POINT& ptPosition)
     CQuillaneLayer* pLayer = FindLayer(nID);
     if (pLayer == nullptr)
         return false;
-    const CSize delta = CPoint(ptPosition) - pLayer->m_ptPosition;
+    // The region moves with the layer, flag or no flag, by the offset
+    // between the two places (which need not fit in an int).
+    MoveRegionWithLayer(*pLayer, static_cast<long long>(ptPosition.x) - pLayer->m_ptPosition.x,
+                        static_cast<long long>(ptPosition.y) - pLayer->m_ptPosition.y);
     pLayer->m_ptPosition = ptPosition;
-    // The region moves with the layer, flag or no flag.
-    if (pLayer->m_rgn.GetSafeHandle() != nullptr)
-        pLayer->m_rgn.OffsetRgn(delta.cx, delta.cy);
     return true;
 }
 
@@ -448,7 +469,7 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
                 const CSize delta = point - pLayer->m_ptDragLast;
                 pLayer->m_ptPosition = CPoint(pLayer->m_ptPosition) + delta;
                 pLayer->m_ptDragLast = point;
-                pLayer->m_rgn.OffsetRgn(delta.cx, delta.cy);
+                MoveRegionWithLayer(*pLayer, delta.cx, delta.cy);
                 bMoved = true;
             }
             // The composite stays as it is; the paint draws the moved layers over a copy.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -902,6 +903,27 @@ TEST_F(WindowPathTest, PaintsAsThroughACopy)
         step.change();
         ExpectSamePaint(step.invalid);
     }
+}
+
+TEST_F(WindowPathTest, PaintsADragUnderLayersNearTheEndsOfTheRange)
+{
+    // Layers above the dragged one whose rectangles, wrapped, would span
+    // the whole range: they overlap nothing here.
+    Add(1, m_photo, {0, 0}, false);
+    Add(2, m_shape, {3, 3}, true, {0, 0});
+    m_ctrl->SetLayerDragOnTop(2, false);
+    Add(3, m_shape, {INT_MAX - 2, 4}, true);
+    Add(4, m_shape, {INT_MAX - 5, INT_MAX - 3}, false);
+    Add(5, m_shape, {INT_MIN + 2, 6}, false);
+    Add(6, m_shape, {14, 10}, true);
+    m_ctrl->Refresh();
+    Drag(2, {12, 8}, true, true);
+    ExpectSamePaint();
+    const RECT part{10, 6, 30, 20};
+    ExpectSamePaint(&part);
+    // A recorded size that reaches left of INT_MIN (painted over a copy).
+    m_ctrl->FindLayer(5)->m_bitmap.SetBitmapDimension(-8, 6);
+    ExpectSamePaint();
 }
 
 TEST_F(WindowPathTest, PaintsNothingBeforeTheFirstRefresh)
