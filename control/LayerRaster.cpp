@@ -60,14 +60,15 @@ RECT CutTo(long long left, long long top, long long right, long long bottom, con
 struct LayerSource
 {
     RECT rc;           // target pixels the draw may change
-    PixelAccess layer; // their layer pixels, rc's size
+    PixelAccess to;    // those pixels of the target
+    PixelAccess from;  // the layer pixels they take, of the same size
     bool keyed;        // key pixels are left out, the others lose their fourth byte
     std::uint32_t key; // the key as a pixel
 };
 
 // Where a draw of a layer whose pixels are `layer`, at pt with the recorded
-// size `size`, reaches a target of targetW x targetH pixels, changing only
-// target pixels in rcClip; `client` is the client size. The raster calls of
+// size `size`, reaches the target picture, changing only target pixels in
+// rcClip; `client` is the client size. The raster calls of
 // DrawLayer give:
 // - opaque: a client-sized block from the layer's top-left corner, cut at
 //   the layer's own edges, is copied;
@@ -78,9 +79,9 @@ struct LayerSource
 // A recorded rectangle reaching beyond the bitmap draws only its inside.
 // False when the draw changes nothing.
 bool SourceOf(const PixelAccess& layer, POINT pt, SIZE size, bool bTransparent, COLORREF crKey, SIZE client,
-              int targetW, int targetH, const RECT& rcClip, LayerSource* pSource)
+              const PixelAccess& target, const RECT& rcClip, LayerSource* pSource)
 {
-    RECT rcLimit = CutTo(0, 0, targetW, targetH, rcClip);
+    RECT rcLimit = CutTo(0, 0, target.width, target.height, rcClip);
     const bool bKeyed = bTransparent && crKey != CLR_INVALID;
     long long cx = std::min(client.cx, static_cast<LONG>(layer.width));
     long long cy = std::min(client.cy, static_cast<LONG>(layer.height));
@@ -95,12 +96,12 @@ bool SourceOf(const PixelAccess& layer, POINT pt, SIZE size, bool bTransparent, 
     const RECT rc = CutTo(pt.x, pt.y, pt.x + cx, pt.y + cy, rcLimit);
     if (rc.left >= rc.right || rc.top >= rc.bottom)
         return false;
-    // The layer pixels of rc: inside the layer, as rc is cut to it.
+    // rc is cut to the target and to the layer: both parts lie inside.
     const RECT rcLayer{static_cast<LONG>(rc.left - static_cast<long long>(pt.x)),
                        static_cast<LONG>(rc.top - static_cast<long long>(pt.y)),
                        static_cast<LONG>(rc.right - static_cast<long long>(pt.x)),
                        static_cast<LONG>(rc.bottom - static_cast<long long>(pt.y))};
-    if (!gdi::AccessPixelRect(layer, rcLayer, &pSource->layer))
+    if (!gdi::AccessPixelRect(target, rc, &pSource->to) || !gdi::AccessPixelRect(layer, rcLayer, &pSource->from))
         return false;
     pSource->rc = rc;
     pSource->keyed = bKeyed;
@@ -109,16 +110,17 @@ bool SourceOf(const PixelAccess& layer, POINT pt, SIZE size, bool bTransparent, 
 }
 
 // Row y of the target takes the source's part of it, if any.
-inline void DrawSourceRow(std::uint32_t* pRow, int y, const LayerSource& source)
+inline void DrawSourceRow(int y, const LayerSource& source)
 {
-    const RECT& rc = source.rc;
-    if (y < rc.top || y >= rc.bottom)
+    const int row = y - source.rc.top;
+    std::uint32_t* d = gdi::PixelRow(source.to, row);
+    const std::uint32_t* s = gdi::PixelRow(source.from, row);
+    if (d == nullptr || s == nullptr)
         return;
-    const std::uint32_t* s = gdi::PixelRow(source.layer, y - rc.top);
     if (source.keyed)
-        gdi::CopyKeyedRow(pRow + rc.left, s, source.layer.width, source.key);
+        gdi::CopyKeyedRow(d, s, source.from.width, source.key);
     else
-        gdi::CopyRow(pRow + rc.left, s, source.layer.width);
+        gdi::CopyRow(d, s, source.from.width);
 }
 
 // One draw of a layer onto a colour picture in memory (see SourceOf).
@@ -126,10 +128,10 @@ void DrawPixels(const PixelAccess& target, const RECT& rcClip, const PixelAccess
                 bool bTransparent, COLORREF crKey, SIZE client)
 {
     LayerSource source;
-    if (!SourceOf(layer, pt, size, bTransparent, crKey, client, target.width, target.height, rcClip, &source))
+    if (!SourceOf(layer, pt, size, bTransparent, crKey, client, target, rcClip, &source))
         return;
     for (LONG y = source.rc.top; y < source.rc.bottom; y++)
-        DrawSourceRow(gdi::PixelRow(target, y), y, source);
+        DrawSourceRow(y, source);
 }
 
 // A layer drawn whole onto a colour picture in memory, at its place, with
@@ -149,11 +151,10 @@ void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& laye
                  bool bFill)
 {
     for (int y = 0; y < target.height; y++) {
-        std::uint32_t* pRow = gdi::PixelRow(target, y);
         if (bFill)
-            gdi::FillRow(pRow, target.width, background);
+            gdi::FillRow(gdi::PixelRow(target, y), target.width, background);
         for (const LayerSource& source : layers)
-            DrawSourceRow(pRow, y, source);
+            DrawSourceRow(y, source);
     }
 }
 
@@ -463,7 +464,7 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
                 ReadKeyColour(layer, KeyPixelRule::Drawing);
                 LayerSource source;
                 if (!SourceOf(pixels, layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
-                              layer.m_crTransparent, client, picture.width, picture.height, rcAll, &source))
+                              layer.m_crTransparent, client, picture, rcAll, &source))
                     continue;
                 if (!source.keyed && ::EqualRect(&source.rc, &rcAll)) {
                     nFirst = sources.size();
