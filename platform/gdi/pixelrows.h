@@ -95,10 +95,13 @@ void CopyColourRow(std::uint32_t* d, const std::uint32_t* s, int n);
 // Where s is not the key, d = s without its fourth byte; where s is the key
 // (all four bytes equal), d stays. The pixels of a keyed draw by raster
 // calls (a mask of the key made with the key as background colour, a hole
-// cut with it, the layer or-ed in), within the rectangle drawn, for a key
-// whose fourth byte is 0: a pixel with a fourth byte is then never the key.
-// Blocks of pixels that are all key are passed over, and the others are
-// blended without a branch a pixel, in AVX2 on processors that have it.
+// cut with it, the layer or-ed in) within the rectangle drawn, for a key
+// whose fourth byte is 0, so that a pixel with a fourth byte is never the
+// key. (The raster calls also clear the fourth byte of target pixels they
+// leave; their colours are the same.) Blocks of pixels that are all key are
+// passed over, and the others are blended without a branch a pixel, in AVX2
+// on processors that have it. FindNonKeyRuns with mask 0xFFFFFFFF gives the
+// runs this copy changes.
 void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
 
 // d = value, n pixels: a solid fill (FillSolidRect) of a colour bitmap.
