@@ -94,19 +94,6 @@ protected:
     // The topmost visible layer whose region holds the point, or NULL.
     CQuillaneLayer* HitTestLayers(const POINT& point);
 
-    // Drawing, region building and painting as their literal sequences of
-    // raster calls (and, in BitmapUtils.h, CopyBitmapReference). DrawLayer,
-    // CreateLayerRegion and OnPaint work on pixel rows in memory instead and
-    // fall back on these where they cannot; both give the same pixels,
-    // results and fields.
-    bool DrawLayerReference(CBitmap* pTarget, CQuillaneLayer* pLayer);
-    bool CreateLayerRegionReference(CQuillaneLayer* pLayer);
-    void OnPaintReference();
-    // Painting's own sequence: the composite copied, the overlays of a drag
-    // drawn over the copy, the copy put on the window (with the reference
-    // copy and draws when bReference is true).
-    void PaintOverCopy(CDC* pDC, bool bReference);
-
     afx_msg void OnPaint();
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
