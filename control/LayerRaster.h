@@ -10,7 +10,7 @@
 //   cannot be reached that way (a monochrome bitmap, or one that another
 //   context holds), the operation takes the raster calls instead.
 // - RasterPath::RasterCalls: the literal sequence of raster calls that the
-//   spec gives, step by step (RasterCalls.cpp, their one home).
+//   control is defined by, step by step (RasterCalls.cpp, their one home).
 // Both give the same pixels, results and fields; the tests compare them
 // pixel for pixel.
 #pragma once
@@ -32,34 +32,34 @@ enum class RasterPath
 using LayerStack = CArray<CQuillaneLayer, const CQuillaneLayer&>;
 
 // ---------------------------------------------------------------------------
-// The operations (spec Parts 2.2 to 2.5)
+// The operations
 // ---------------------------------------------------------------------------
 
-// CopyBitmap (Part 2.2): an independent copy of the whole bitmap in the
+// CopyBitmap: an independent copy of the whole bitmap in the
 // screen's format, its size recorded as its dimension, the pixels through a
 // 24-bit buffer. False, the destination unchanged, when the source holds no
 // bitmap or memory runs out. Source and destination may be the same object.
 bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst);
 
-// Region building (Part 2.3): the layer's non-key pixels as its region, at
+// Region building: the layer's non-key pixels as its region, at
 // the bitmap's own origin; the key re-read first by the region-building rule
 // (KeyPixelRule). False, touching nothing, for no layer or no bitmap.
 bool BuildLayerRegion(RasterPath path, CQuillaneLayer* pLayer);
 
-// DrawLayer (Part 2.4): one draw of the layer into the target, for a client
+// DrawLayer: one draw of the layer into the target, for a client
 // area of client.cx x client.cy (0 x 0 without a window); the key re-read
 // first by the drawing rule. False, drawing and reading nothing, for no
 // target picture, no layer or a layer without a bitmap.
 bool DrawLayerInto(RasterPath path, CBitmap* pTarget, CQuillaneLayer* pLayer, SIZE client);
 
-// RebuildComposite (Part 2.4) once it has the window's context pDC and the
+// RebuildComposite once it has the window's context pDC and the
 // client size: `composite` replaced by a new picture of the client size,
 // compatible with pDC and its size recorded, showing the background with
 // every visible layer drawn over it, bottom first.
 void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client,
                    CDC* pDC);
 
-// OnPaint (Part 2.5) once painting has begun on dc: the composite, with the
+// OnPaint once painting has begun on dc: the composite, with the
 // overlays of a drag drawn over it (DrawDragOverlays), onto the window.
 // Painting never draws into the composite.
 void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client);
@@ -71,9 +71,8 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
 // The readers of a layer's key pixel, m_ptTransparent, and when each takes
 // the key colour, m_crTransparent, from it.
 //
-// The rules differ on purpose, and each is kept exactly: they are the rules
-// of the control this one reproduces, and owners see the difference (spec
-// Part 1.1). A key pixel with x = -2 is read by a draw (outside the bitmap
+// The rules differ on purpose, and each is kept exactly: they are the
+// layer record's documented rules, and owners see the difference. A key pixel with x = -2 is read by a draw (outside the bitmap
 // it reads CLR_INVALID, and the whole rectangle is drawn) but not by region
 // building (the key colour set stays, and its pixels are left out).
 enum class KeyPixelRule
@@ -89,7 +88,7 @@ enum class KeyPixelRule
 // caller's.
 void ReadKeyColour(CQuillaneLayer& layer, KeyPixelRule rule);
 
-// GetLayerIntersection (Part 2.5): true when the two layers' rectangles
+// GetLayerIntersection: true when the two layers' rectangles
 // overlap with a non-zero area; the overlap, or (0, 0, 0, 0), goes to pRect
 // when given. False, pRect untouched, when a layer has no bitmap. The
 // rectangles are computed without wrapping and then cut to the int range: a
@@ -102,13 +101,13 @@ bool LayerOverlap(const CQuillaneLayer& layer1, const CQuillaneLayer& layer2, RE
 // range, which no part of the layer's rectangle does.
 bool RectInLayer(const RECT& rc, const CQuillaneLayer& layer, RECT* pRect);
 
-// CreateOutlineLayer (Part 2.4): a new magenta-keyed layer at (x, y) whose
+// CreateOutlineLayer: a new magenta-keyed layer at (x, y) whose
 // only non-key pixels are its 1-pixel frame in crOutline; the caller deletes
 // it.
 CQuillaneLayer* MakeOutlineLayer(CDC* pDC, int x, int y, int cx, int cy, COLORREF crOutline);
 
-// The overlays of a drag, the one loop that both ways of painting run
-// (Part 2.5, step 5): for each layer, bottom first,
+// The overlays of a drag, the one loop that both ways of painting run:
+// for each layer, bottom first,
 // - once a live-dragged layer D that is not drag-on-top has been met: each
 //   later visible layer that overlaps D, the part under the overlap;
 // - a layer dragged live, at its current place;

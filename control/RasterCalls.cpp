@@ -1,4 +1,4 @@
-// The raster-call sequences of the spec, step by step (RasterCalls.h).
+// The raster-call sequences that define the control's pixels, step by step (RasterCalls.h).
 #include "RasterCalls.h"
 
 #include "BitmapUtils.h"
@@ -102,7 +102,7 @@ void JoinRunsByPixel(CDC& dc, CRgn& rgn, int w, int h, COLORREF crKey)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Part 2.2: CopyBitmap
+// CopyBitmap
 // ---------------------------------------------------------------------------
 
 bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst)
@@ -146,7 +146,7 @@ bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst)
 }
 
 // ---------------------------------------------------------------------------
-// Part 2.3: region building
+// Region building
 // ---------------------------------------------------------------------------
 
 bool BuildLayerRegion(CQuillaneLayer* pLayer)
@@ -177,7 +177,7 @@ bool BuildLayerRegion(CQuillaneLayer* pLayer)
 }
 
 // ---------------------------------------------------------------------------
-// Part 2.4: DrawLayer and the composite
+// DrawLayer and the composite
 // ---------------------------------------------------------------------------
 
 bool DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer, SIZE client)
@@ -242,7 +242,7 @@ void Compose(RasterPath drawPath, CBitmap& composite, LayerStack& layers, COLORR
 }
 
 // ---------------------------------------------------------------------------
-// Part 2.5: painting over a copy
+// Painting over a copy
 // ---------------------------------------------------------------------------
 
 void PaintOverCopy(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client)

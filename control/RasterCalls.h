@@ -1,4 +1,4 @@
-// The raster-call sequences of the spec, step by step: the one home of the
+// The raster-call sequences that define the control's pixels, step by step: the one home of the
 // way RasterPath::RasterCalls goes (LayerRaster.h), which the control also
 // takes where pixels cannot be reached in memory. Internal to the control
 // library: callers go through LayerRaster.h, which chooses the way.
@@ -8,24 +8,24 @@
 
 namespace quillane::control::rastercalls {
 
-// CopyBitmap (Part 2.2): GetDIBits of the whole source into a 24-bit buffer,
+// CopyBitmap: GetDIBits of the whole source into a 24-bit buffer,
 // SetDIBits of it into a new bitmap compatible with the screen.
 bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst);
 
-// Region building (Part 2.3): every pixel read with GetPixel, each run of
+// Region building: every pixel read with GetPixel, each run of
 // non-key pixels joined to the region as it closes.
 bool BuildLayerRegion(CQuillaneLayer* pLayer);
 
-// DrawLayer (Part 2.4): an opaque layer as one client-sized block copy, a
+// DrawLayer: an opaque layer as one client-sized block copy, a
 // keyed one through a mask, a hole picture and a work picture.
 bool DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer, SIZE client);
 
-// RebuildComposite's picture (Part 2.4, steps 3 and 4) in the new composite:
+// RebuildComposite's picture (the background fill and the layers drawn bottom first) in the new composite:
 // the background filled with FillSolidRect, then each visible layer drawn,
 // bottom first, by DrawLayerInto the given way.
 void Compose(RasterPath drawPath, CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client, CDC* pDC);
 
-// OnPaint (Part 2.5, steps 2 to 7): the composite copied, the overlays of a
+// OnPaint, after BeginPaint: the composite copied, the overlays of a
 // drag drawn over the copy, the copy put on the window; the copy and the
 // draws made the given way.
 void PaintOverCopy(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client);

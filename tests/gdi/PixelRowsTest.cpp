@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture.h"
+#include "GdiTestUtil.h"
 #include "pixelrows.h"
 
 namespace gditest {
