@@ -232,6 +232,43 @@ LayerRect RectOfLayer(const CQuillaneLayer& layer)
     return LayerRect{cut(std::min(x1, x2)), cut(std::min(y1, y2)), cut(std::max(x1, x2)), cut(std::max(y1, y2))};
 }
 
+// The rectangles being painted on dc: those of the update region, each cut
+// to the box dc is clipped to; without a region, that box when dc is
+// clipped to one rectangle. None when nothing is painted. False when the
+// parts cannot be told.
+bool PartsToPaint(CDC& dc, const CRgn* pUpdate, std::vector<RECT>* pParts)
+{
+    RECT rcBox;
+    const int nClip = ::GetClipBox(dc.GetSafeHdc(), &rcBox);
+    if (nClip == NULLREGION)
+        return true;
+    if (pUpdate == nullptr || pUpdate->GetSafeHandle() == nullptr) {
+        pParts->push_back(rcBox);
+        return nClip == SIMPLEREGION;
+    }
+    try {
+        const int nSize = pUpdate->GetRegionData(nullptr, 0);
+        if (nSize < static_cast<int>(sizeof(RGNDATAHEADER)))
+            return false;
+        std::vector<BYTE> data(static_cast<size_t>(nSize));
+        if (pUpdate->GetRegionData(reinterpret_cast<LPRGNDATA>(data.data()), nSize) == 0)
+            return false;
+        RGNDATAHEADER header;
+        std::memcpy(&header, data.data(), sizeof header);
+        if (header.dwSize < sizeof header || header.dwSize + header.nCount * sizeof(RECT) > data.size())
+            return false;
+        for (DWORD i = 0; i < header.nCount; i++) {
+            RECT rc;
+            std::memcpy(&rc, data.data() + header.dwSize + i * sizeof(RECT), sizeof rc);
+            if (::IntersectRect(&rc, &rc, &rcBox))
+                pParts->push_back(rc);
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -481,20 +518,20 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
     rastercalls::Compose(path, composite, layers, crBackground, client, pDC);
 }
 
-void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client)
+void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client,
+                 const CRgn* pUpdate)
 {
     // The composite goes straight onto the window's surface, and the
-    // overlays of a drag are drawn over it there, each cut to the part of
+    // overlays of a drag are drawn over it there, each cut to the parts of
     // the window being painted and of the composite: the pixels that
     // painting over a copy puts on the window, without its two whole copies
-    // of the picture. The copy is still made where the surface or a layer
-    // drawn cannot be reached in memory, or the paint is clipped to more
-    // than one rectangle.
+    // of the picture, and no work outside the parts. The copy is still made
+    // where the surface or a layer drawn cannot be reached in memory, or the
+    // parts cannot be told.
     PixelAccess surface;
     PixelAccess picture;
-    RECT rcBox;
-    const int nClip = ::GetClipBox(dc.GetSafeHdc(), &rcBox);
-    if (path == RasterPath::RasterCalls || (nClip != SIMPLEREGION && nClip != NULLREGION) ||
+    std::vector<RECT> parts;
+    if (path == RasterPath::RasterCalls || !PartsToPaint(dc, pUpdate, &parts) ||
         !gdi::AccessDCPixels(dc.GetSafeHdc(), &surface) || !PixelsOf(composite, &picture) ||
         !OverlaysInMemory(layers)) {
         rastercalls::PaintOverCopy(path, dc, composite, layers, client);
@@ -502,21 +539,23 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
     }
 
     // What the copy would give the window: its pixels inside the client area
-    // and the part being painted.
-    const RECT rcClip = CutTo(0, 0, std::min<long long>(client.cx, picture.width),
-                              std::min<long long>(client.cy, picture.height), rcBox);
-    PixelAccess from;
-    PixelAccess to;
-    if (gdi::AccessPixelRect(picture, rcClip, &from) && gdi::AccessPixelRect(surface, rcClip, &to))
-        gdi::CopyColourPixels(to, from);
+    // and the parts being painted.
+    const RECT rcShown{0, 0, std::min<LONG>(client.cx, picture.width), std::min<LONG>(client.cy, picture.height)};
+    for (RECT& rcPart : parts) {
+        rcPart = CutTo(rcPart.left, rcPart.top, rcPart.right, rcPart.bottom, rcShown);
+        PixelAccess from;
+        PixelAccess to;
+        if (gdi::AccessPixelRect(picture, rcPart, &from) && gdi::AccessPixelRect(surface, rcPart, &to))
+            gdi::CopyColourPixels(to, from);
+    }
 
-    // Each overlay is drawn onto the surface, cut to rcClip.
+    // Each overlay is drawn onto the surface, cut to each part in turn.
     class OntoSurface : public DragOverlays
     {
     public:
-        OntoSurface(const PixelAccess& surface, const RECT& rcClip, SIZE client)
+        OntoSurface(const PixelAccess& surface, const std::vector<RECT>& parts, SIZE client)
             : m_surface(surface)
-            , m_rcClip(rcClip)
+            , m_parts(parts)
             , m_client(client)
         {}
         void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) override
@@ -526,10 +565,12 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
             PixelAccess pixels;
             PixelAccess part;
             RECT rcPart;
-            if (RectInLayer(rcOverlap, layer, &rcPart) && PixelsOf(layer.m_bitmap, &pixels) &&
-                gdi::AccessPixelRect(pixels, rcPart, &part))
-                DrawPixels(m_surface, m_rcClip, part, POINT{rcOverlap.left, rcOverlap.top},
-                           SIZE{part.width, part.height}, layer.m_bTransparent, layer.m_crTransparent, m_client);
+            if (!RectInLayer(rcOverlap, layer, &rcPart) || !PixelsOf(layer.m_bitmap, &pixels) ||
+                !gdi::AccessPixelRect(pixels, rcPart, &part))
+                return;
+            for (const RECT& rcClip : m_parts)
+                DrawPixels(m_surface, rcClip, part, POINT{rcOverlap.left, rcOverlap.top}, SIZE{part.width, part.height},
+                           layer.m_bTransparent, layer.m_crTransparent, m_client);
         }
         void DrawWhole(CQuillaneLayer& layer) override
         {
@@ -537,16 +578,31 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
             if (!PixelsOf(layer.m_bitmap, &pixels))
                 return;
             ReadKeyColour(layer, KeyPixelRule::Drawing);
-            DrawLayerPixels(m_surface, m_rcClip, pixels, layer, m_client);
+            for (const RECT& rcClip : m_parts)
+                DrawLayerPixels(m_surface, rcClip, pixels, layer, m_client);
         }
 
     private:
         const PixelAccess& m_surface;
-        RECT m_rcClip;
+        const std::vector<RECT>& m_parts;
         SIZE m_client;
     };
-    OntoSurface overlays(surface, rcClip, client);
+    OntoSurface overlays(surface, parts, client);
     DrawDragOverlays(&dc, layers, overlays);
+}
+
+RECT DragDamage(const CQuillaneLayer& layer)
+{
+    const LayerRect recorded = RectOfLayer(layer);
+    BITMAP bm{};
+    if (layer.m_bitmap.GetSafeHandle() == nullptr || layer.m_bitmap.GetObject(sizeof bm, &bm) == 0)
+        return RECT{static_cast<LONG>(recorded.left), static_cast<LONG>(recorded.top),
+                    static_cast<LONG>(recorded.right), static_cast<LONG>(recorded.bottom)};
+    const long long x = layer.m_ptPosition.x;
+    const long long y = layer.m_ptPosition.y;
+    auto cut = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    return RECT{cut(std::min(recorded.left, x)), cut(std::min(recorded.top, y)),
+                cut(std::max(recorded.right, x + bm.bmWidth)), cut(std::max(recorded.bottom, y + bm.bmHeight))};
 }
 
 } // namespace quillane::control

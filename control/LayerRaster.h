@@ -61,8 +61,20 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
 
 // OnPaint once painting has begun on dc: the composite, with the
 // overlays of a drag drawn over it (DrawDragOverlays), onto the window.
-// Painting never draws into the composite.
-void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client);
+// Painting never draws into the composite. pUpdate, when given, is the
+// window's update region as it was before painting began: the rows way
+// then works on its rectangles alone, however far apart; without it, on
+// the box that dc is clipped to. The raster calls paint the client area
+// through dc's clipping either way.
+void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client,
+                 const CRgn* pUpdate = nullptr);
+
+// The client rectangle that a paint's overlays for a dragged layer can
+// change: the layer's recorded rectangle (a keyed draw, its outline frame,
+// the parts of higher layers over it) joined with its bitmap's rectangle
+// (an opaque draw) at its place, cut to the int range. A mouse move during a
+// drag repaints this rectangle at the old place and at the new one.
+RECT DragDamage(const CQuillaneLayer& layer);
 
 // ---------------------------------------------------------------------------
 // What both ways share

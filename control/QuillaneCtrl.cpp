@@ -415,10 +415,35 @@ bool CQuillaneCtrl::Refresh()
     return true;
 }
 
+void CQuillaneCtrl::InvalidateDragArea()
+{
+    // The last paint's overlays are taken from what it recorded, not from
+    // the layers: an owner may have moved, resized or removed one since.
+    for (const RECT& rc : m_dragShown)
+        InvalidateRect(&rc, TRUE);
+    m_dragShown.clear();
+    for (int i = 0; i < m_layers.GetSize(); i++) {
+        const CQuillaneLayer& layer = m_layers[i];
+        if (layer.m_bDragging || layer.m_bOutlineDragging) {
+            m_dragShown.push_back(quillane::control::DragDamage(layer));
+            InvalidateRect(&m_dragShown.back(), TRUE);
+        }
+    }
+}
+
 void CQuillaneCtrl::OnPaint()
 {
+    // Whatever asked for this paint, the drag area goes with it, as the
+    // layers stand now; the window then differs from a whole repaint
+    // nowhere. The update region is read before painting begins and
+    // validates it: a drag step paints only the rectangles it invalidated.
+    InvalidateDragArea();
+    CRgn rgnUpdate;
+    rgnUpdate.CreateRectRgn(0, 0, 0, 0);
+    const bool bUpdate = GetUpdateRgn(&rgnUpdate, FALSE) != ERROR;
     CPaintDC dc(this);
-    quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this));
+    quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this),
+                                   bUpdate ? &rgnUpdate : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -467,14 +492,16 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
                     continue;
                 m_bMoving = true;
                 const CSize delta = point - pLayer->m_ptDragLast;
+                // The composite stays as it is, and the paint draws the
+                // overlays of the drag over it: only what they covered and
+                // what they cover now can change on the window.
                 pLayer->m_ptPosition = CPoint(pLayer->m_ptPosition) + delta;
                 pLayer->m_ptDragLast = point;
                 MoveRegionWithLayer(*pLayer, delta.cx, delta.cy);
                 bMoved = true;
             }
-            // The composite stays as it is; the paint draws the moved layers over a copy.
             if (bMoved)
-                InvalidateRect(nullptr, TRUE);
+                InvalidateDragArea();
         }
 
         if (m_bShowToolTips && !m_bMoving) {

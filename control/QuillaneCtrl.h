@@ -12,6 +12,8 @@
 #include "afxtempl.h"
 #include "afxwin.h"
 
+#include <vector>
+
 #include "BitmapUtils.h"
 #include "QuillaneLayer.h"
 
@@ -93,6 +95,10 @@ protected:
     CQuillaneLayer* CreateOutlineLayer(CDC* pDC, int x, int y, int cx, int cy, COLORREF crOutline);
     // The topmost visible layer whose region holds the point, or NULL.
     CQuillaneLayer* HitTestLayers(const POINT& point);
+    // Adds to the update region every pixel whose picture a drag can have
+    // changed since the last paint: what that paint took from the overlays
+    // of the drag, and what they cover now.
+    void InvalidateDragArea();
 
     afx_msg void OnPaint();
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -111,4 +117,8 @@ protected:
     bool m_bParentIsDialog;                                 // automatic colour: button face, else window
     bool m_bAutoBackground;                                 // the background follows the system colour
     COLORREF m_crBackground;                                // background colour of the composite
+    // The rectangles that the last paint's drag overlays could reach (each
+    // dragged layer's damage, client coordinates); outside them the window
+    // showed the composite. Empty when no drag was painted.
+    std::vector<RECT> m_dragShown;
 };
