@@ -1,5 +1,6 @@
-// A drag step repaints only what its moves change: the update region a
-// mouse move leaves is the old and new rectangles of each moved layer, and
+// A drag step repaints only what it changes: the update region a mouse
+// move leaves is what the last paint's drag overlays covered (recorded at
+// that paint, whatever the owner did since) and what they cover now, and
 // the paint of that region leaves the window showing exactly what a paint
 // of the whole client area shows. Random drag sessions over a stack of
 // opaque and keyed layers check both after every step.
@@ -35,6 +36,11 @@ protected:
         MakeWindows(W, H);
         m_ctrl->SetBackgroundColor(kGrey, false);
     }
+    void TearDown() override
+    {
+        m_shown.DeleteObject();
+        CtrlWindowTest::TearDown();
+    }
 
     // A visible layer with its hit region where it stands.
     void AddLayer(int nID, const Picture& picture, POINT pos, bool keyed)
@@ -55,27 +61,30 @@ protected:
         m_ctrl->SendMessage(message, flags, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
     }
 
-    // The region that the move to pt should leave invalid: each dragged
-    // layer's damage before and after, cut to the client area.
+    // Each dragged layer's damage, cut to the client area, as one region.
+    void DragArea(CRgn& rgn)
+    {
+        rgn.CreateRectRgn(0, 0, 0, 0);
+        for (int i = 0; i < m_ctrl->m_layers.GetSize(); ++i) {
+            const CQuillaneLayer& layer = m_ctrl->m_layers[i];
+            if (!layer.m_bDragging && !layer.m_bOutlineDragging)
+                continue;
+            CRect rc = quillane::control::DragDamage(layer);
+            rc &= CRect(0, 0, W, H);
+            CRgn part;
+            part.CreateRectRgnIndirect(&rc);
+            rgn.CombineRgn(&rgn, &part, RGN_OR);
+        }
+    }
+
+    // The region that the move to pt should leave invalid: the drag area of
+    // the last paint and the one after the move.
     void ExpectDamageOfMove(POINT pt)
     {
-        CRgn expected;
-        expected.CreateRectRgn(0, 0, 0, 0);
-        auto addDamage = [&] {
-            for (int i = 0; i < m_ctrl->m_layers.GetSize(); ++i) {
-                const CQuillaneLayer& layer = m_ctrl->m_layers[i];
-                if (!layer.m_bDragging && !layer.m_bOutlineDragging)
-                    continue;
-                CRect rc = quillane::control::DragDamage(layer);
-                rc &= CRect(0, 0, W, H);
-                CRgn part;
-                part.CreateRectRgnIndirect(&rc);
-                expected.CombineRgn(&expected, &part, RGN_OR);
-            }
-        };
-        addDamage();
         Send(WM_MOUSEMOVE, MK_LBUTTON, pt);
-        addDamage();
+        CRgn expected;
+        DragArea(expected);
+        expected.CombineRgn(&expected, &m_shown, RGN_OR);
         CRgn actual;
         actual.CreateRectRgn(0, 0, 0, 0);
         m_ctrl->GetUpdateRgn(&actual, FALSE);
@@ -90,7 +99,11 @@ protected:
         m_ctrl->InvalidateRect(nullptr, TRUE);
         const Picture full = Read();
         EXPECT_TRUE(SamePicture(full, damaged, kPal));
+        m_shown.DeleteObject();
+        DragArea(m_shown);
     }
+
+    CRgn m_shown; // the drag area at the last paint
 };
 
 TEST_F(DamageTest, RandomDragSessionsPaintWhatAFullRepaintPaints)
@@ -131,6 +144,9 @@ TEST_F(DamageTest, RandomDragSessionsPaintWhatAFullRepaintPaints)
             SCOPED_TRACE(testing::Message() << "step " << step);
             // Small steps and jumps, some far outside the client area.
             const int reach = pick(0, 3) == 0 ? 40 : 4;
+            // Now and then the owner moves the layer itself, repainting nothing.
+            if (pick(0, 5) == 0)
+                m_ctrl->SetLayerPosition(target.m_nID, {pick(-10, W), pick(-10, H)});
             pt = POINT{pt.x + pick(-reach, reach), pt.y + pick(-reach, reach)};
             ExpectDamageOfMove(pt);
             ExpectSameAsFullRepaint();
