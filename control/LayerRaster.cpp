@@ -193,15 +193,26 @@ bool JoinRunsFromPixels(const PixelAccess& pixels, CRgn& rgn, COLORREF crKey)
 }
 
 // True when every layer that a paint may draw can be drawn from memory: a
-// layer dragged live, and every visible layer (a part of it may have to be
-// drawn over the dragged one; such a part is cut from its bitmap by its
-// recorded size, which must then be the bitmap's).
+// layer dragged live, and every visible layer that overlaps one (a part of
+// it may have to be drawn over the dragged one; such a part is cut from its
+// bitmap by its recorded size, which must then be the bitmap's). Layers
+// that overlap no dragged one are never drawn, and not looked at: a drag
+// step costs the same however many layers lie elsewhere.
 bool OverlaysInMemory(LayerStack& layers)
 {
+    std::vector<const CQuillaneLayer*> dragged;
+    for (int i = 0; i < layers.GetSize(); i++)
+        if (layers[i].m_bDragging)
+            dragged.push_back(&layers[i]);
+    auto overlapsDragged = [&](const CQuillaneLayer& layer) {
+        return std::any_of(dragged.begin(), dragged.end(),
+                           [&](const CQuillaneLayer* pDragged) { return LayerOverlap(*pDragged, layer, nullptr); });
+    };
     for (int i = 0; i < layers.GetSize(); i++) {
         CQuillaneLayer& layer = layers[i];
         PixelAccess pixels;
-        if ((!layer.m_bDragging && !layer.m_bVisible) || layer.m_bitmap.GetSafeHandle() == nullptr)
+        if (layer.m_bitmap.GetSafeHandle() == nullptr ||
+            (!layer.m_bDragging && !(layer.m_bVisible && overlapsDragged(layer))))
             continue;
         const CSize size = layer.m_bitmap.GetBitmapDimension();
         if (!PixelsOf(layer.m_bitmap, &pixels) || !IsSelectable(layer.m_bitmap) ||

@@ -912,7 +912,7 @@ TEST_F(WindowPathTest, PaintsADragUnderLayersNearTheEndsOfTheRange)
     ExpectSamePaint();
     const RECT part{10, 6, 30, 20};
     ExpectSamePaint(&part);
-    // A recorded size that reaches left of INT_MIN (painted over a copy).
+    // A recorded size that reaches left of INT_MIN.
     m_ctrl->FindLayer(5)->m_bitmap.SetBitmapDimension(-8, 6);
     ExpectSamePaint();
 }
