@@ -1,95 +1,13 @@
 #include "BitmapUtils.h"
 
-#include "gdiplatform.h"
+#include "LayerRaster.h"
 
-#include <cstdint>
 #include <cstring>
 #include <new>
 
 bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst)
 {
-    BITMAP bm;
-    if (bmpSrc.GetSafeHandle() == nullptr || bmpSrc.GetObject(sizeof(BITMAP), &bm) == 0)
-        return false;
-
-    // A colour bitmap is copied row by row into the new bitmap. The 24-bit
-    // buffer of the reference sequence keeps 8 bits a channel and drops the
-    // fourth byte of each pixel; masking that byte gives the same pixels.
-    quillane::gdi::PixelAccess from;
-    if (!quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(bmpSrc.GetSafeHandle()), &from))
-        return CopyBitmapReference(bmpSrc, bmpDst);
-
-    HDC hdcScreen = ::GetDC(nullptr);
-    HBITMAP hbmNew = ::CreateCompatibleBitmap(hdcScreen, bm.bmWidth, bm.bmHeight);
-    quillane::gdi::PixelAccess to;
-    if (hbmNew == nullptr || !quillane::gdi::AccessBitmapPixels(hbmNew, &to) || to.width != from.width ||
-        to.height != from.height) {
-        if (hbmNew != nullptr)
-            ::DeleteObject(hbmNew);
-        ::ReleaseDC(nullptr, hdcScreen);
-        return CopyBitmapReference(bmpSrc, bmpDst);
-    }
-    constexpr std::uint32_t kColourBits = 0x00FFFFFF;
-    constexpr size_t kBlock = 16; // whole blocks, so that the loop becomes vector code
-    const size_t n = static_cast<size_t>(from.width);
-    for (int y = 0; y < from.height; y++) {
-        const std::uint32_t* __restrict s = from.bits + static_cast<size_t>(y) * static_cast<size_t>(from.stride);
-        std::uint32_t* __restrict d = to.bits + static_cast<size_t>(y) * static_cast<size_t>(to.stride);
-        size_t x = 0;
-        for (; x + kBlock <= n; x += kBlock)
-            for (size_t k = 0; k < kBlock; k++)
-                d[x + k] = s[x + k] & kColourBits;
-        for (; x < n; x++)
-            d[x] = s[x] & kColourBits;
-    }
-
-    // The source has been read whole: it may be the destination itself.
-    if (bmpDst.GetSafeHandle() != nullptr)
-        bmpDst.DeleteObject();
-    bmpDst.Attach(hbmNew);
-    bmpDst.SetBitmapDimension(bm.bmWidth, bm.bmHeight);
-    ::ReleaseDC(nullptr, hdcScreen);
-    return true;
-}
-
-bool CopyBitmapReference(const CBitmap& bmpSrc, CBitmap& bmpDst)
-{
-    BITMAP bm;
-    if (bmpSrc.GetSafeHandle() == nullptr || bmpSrc.GetObject(sizeof(BITMAP), &bm) == 0)
-        return false;
-
-    HDC hdcScreen = ::GetDC(nullptr);
-
-    BITMAPINFO* pbmi = CreateBitmapInfo24(bm.bmWidth, bm.bmHeight);
-    if (pbmi == nullptr) {
-        ::ReleaseDC(nullptr, hdcScreen);
-        return false;
-    }
-
-    BYTE* pBits = new (std::nothrow) BYTE[pbmi->bmiHeader.biSizeImage];
-    if (pBits == nullptr) {
-        delete pbmi;
-        ::ReleaseDC(nullptr, hdcScreen);
-        return false;
-    }
-
-    // Read every pixel before the destination is touched: source and
-    // destination may be the same object.
-    HBITMAP hbmSrc = static_cast<HBITMAP>(bmpSrc.GetSafeHandle());
-    ::GetDIBits(hdcScreen, hbmSrc, 0, static_cast<UINT>(bm.bmHeight), pBits, pbmi, DIB_RGB_COLORS);
-
-    if (bmpDst.GetSafeHandle() != nullptr)
-        bmpDst.DeleteObject();
-
-    HBITMAP hbmNew = ::CreateCompatibleBitmap(hdcScreen, bm.bmWidth, bm.bmHeight);
-    ::SetDIBits(hdcScreen, hbmNew, 0, static_cast<UINT>(bm.bmHeight), pBits, pbmi, DIB_RGB_COLORS);
-    bmpDst.Attach(hbmNew);
-    bmpDst.SetBitmapDimension(bm.bmWidth, bm.bmHeight);
-
-    delete[] pBits;
-    delete pbmi;
-    ::ReleaseDC(nullptr, hdcScreen);
-    return true;
+    return quillane::control::CopyBitmapBy(quillane::control::RasterPath::Rows, bmpSrc, bmpDst);
 }
 
 bool CopyBitmapRect(CBitmap& bmpSrc, CBitmap& bmpDst, const RECT& rect, CDC* pDC)

@@ -9,10 +9,6 @@
 // may be the same object. False, with the destination unchanged, when the
 // source holds no bitmap or memory runs out.
 bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst);
-// The same copy made literally through the 24-bit buffer: the sequence that
-// CopyBitmap follows for bitmaps it cannot copy row by row (monochrome ones),
-// and the reference its faster copy is checked against.
-bool CopyBitmapReference(const CBitmap& bmpSrc, CBitmap& bmpDst);
 
 // Replaces bmpDst with a new bitmap, compatible with pDC, holding the pixels
 // of rect in bmpSrc (one to one), and records the rectangle's width and

@@ -12,6 +12,8 @@
 #include "afxtempl.h"
 #include "afxwin.h"
 
+#include <vector>
+
 #include "BitmapUtils.h"
 #include "QuillaneLayer.h"
 
@@ -93,19 +95,10 @@ protected:
     CQuillaneLayer* CreateOutlineLayer(CDC* pDC, int x, int y, int cx, int cy, COLORREF crOutline);
     // The topmost visible layer whose region holds the point, or NULL.
     CQuillaneLayer* HitTestLayers(const POINT& point);
-
-    // Drawing, region building and painting as their literal sequences of
-    // raster calls (and, in BitmapUtils.h, CopyBitmapReference). DrawLayer,
-    // CreateLayerRegion and OnPaint work on pixel rows in memory instead and
-    // fall back on these where they cannot; both give the same pixels,
-    // results and fields.
-    bool DrawLayerReference(CBitmap* pTarget, CQuillaneLayer* pLayer);
-    bool CreateLayerRegionReference(CQuillaneLayer* pLayer);
-    void OnPaintReference();
-    // Painting's own sequence: the composite copied, the overlays of a drag
-    // drawn over the copy, the copy put on the window (with the reference
-    // copy and draws when bReference is true).
-    void PaintOverCopy(CDC* pDC, bool bReference);
+    // Adds to the update region every pixel whose picture a drag can have
+    // changed since the last paint: what that paint took from the overlays
+    // of the drag, and what they cover now.
+    void InvalidateDragArea();
 
     afx_msg void OnPaint();
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -124,4 +117,8 @@ protected:
     bool m_bParentIsDialog;                                 // automatic colour: button face, else window
     bool m_bAutoBackground;                                 // the background follows the system colour
     COLORREF m_crBackground;                                // background colour of the composite
+    // The rectangles that the last paint's drag overlays could reach (each
+    // dragged layer's damage, client coordinates); outside them the window
+    // showed the composite. Empty when no drag was painted.
+    std::vector<RECT> m_dragShown;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pixelrows.h"
 #include "wingdi.h"
 
 namespace quillane::gdi::detail {
@@ -30,24 +31,14 @@ enum class Kind : std::uint8_t
 // ---------------------------------------------------------------------------
 // Pixel values
 // ---------------------------------------------------------------------------
-// Colour bitmaps keep 0x00RRGGBB; monochrome bitmaps keep one byte a pixel,
+// Colour bitmaps keep 0x00RRGGBB (pixelrows.h: kColourMask, SwapRB,
+// ColourToPixel, PixelToColour); monochrome bitmaps keep one byte a pixel,
 // 0x00 for 0 and 0xFF for 1, so that raster operations work bitwise on both.
-constexpr std::uint32_t kColourMask = 0x00FFFFFF;
+using quillane::gdi::ColourToPixel;
+using quillane::gdi::kColourMask;
+using quillane::gdi::PixelToColour;
+using quillane::gdi::SwapRB;
 constexpr std::uint8_t kMonoOne = 0xFF;
-
-// COLORREF 0x00BBGGRR <-> pixel 0x00RRGGBB (the same swap both ways).
-constexpr std::uint32_t SwapRB(std::uint32_t c)
-{
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline std::uint32_t ColourToPixel(COLORREF c)
-{
-    return SwapRB(c & kColourMask);
-}
-inline COLORREF PixelToColour(std::uint32_t p)
-{
-    return SwapRB(p & kColourMask);
-}
 // A colour drawn into a monochrome bitmap becomes 1 when its luminance
 // (0.299 R + 0.587 G + 0.114 B) is at least half of full scale, else 0.
 inline std::uint8_t ColourToMono(COLORREF c)
@@ -56,13 +47,16 @@ inline std::uint8_t ColourToMono(COLORREF c)
     return lum >= 128u * 1000u ? kMonoOne : 0;
 }
 
+// Pixels a row loop takes at a time (ForIndices, the keyed copy of pixelrows).
+constexpr int kRowBlock = 16;
+
 // Runs f(i) for i in [0, n). The body runs in blocks of a fixed count so that
 // the compiler turns it into vector code at the usual optimisation level
 // (which will not vectorise a loop that needs a scalar remainder).
 template <class F>
 inline void ForIndices(std::size_t n, F&& f)
 {
-    constexpr std::size_t kBlock = 16;
+    constexpr std::size_t kBlock = kRowBlock;
     std::size_t i = 0;
     for (; i + kBlock <= n; i += kBlock)
         for (std::size_t k = 0; k < kBlock; ++k)

@@ -1,17 +1,19 @@
 // The control's fast paths against the raster-call sequences they replace.
 // Drawing, region building, bitmap copies, rebuilding the composite and
 // painting work on pixel rows in memory; each case here runs the fast path
-// and the reference sequence (DrawLayerReference, CreateLayerRegionReference,
-// CopyBitmapReference, OnPaintReference, a composite drawn layer by layer
-// with DrawLayerReference) on identical inputs and compares every pixel,
-// every result and every field they write, on awkward cases.
+// and the reference sequence (the same operation of LayerRaster.h taken by
+// RasterPath::RasterCalls: copy, region building, drawing, composing,
+// painting) on identical inputs and compares every pixel, every result and
+// every field they write, on awkward cases.
 #include "CtrlTestUtil.h"
+#include "LayerRaster.h"
 
 #include "wndplatform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -19,24 +21,42 @@
 namespace {
 
 using namespace quillane::test;
+using quillane::control::RasterPath;
 
 // A keyed shape: magenta corners, black pixels that are not the key.
 const std::vector<std::string> kShape = {
     "MMKKWWMM", "MKRRGGKM", "KRRBBGGK", "KRRBBGGK", "MKRRGGKM", "MMKKWWMM",
 };
 
-// The control with the inner steps and the reference sequences open.
+// The control with its inner steps open.
 class PerfCtrl : public CQuillaneCtrl
 {
 public:
-    using CQuillaneCtrl::CreateLayerRegionReference;
     using CQuillaneCtrl::DrawLayer;
-    using CQuillaneCtrl::DrawLayerReference;
     using CQuillaneCtrl::m_bmpComposite;
     using CQuillaneCtrl::m_layers;
-    using CQuillaneCtrl::OnPaintReference;
     using CQuillaneCtrl::RebuildComposite;
+
+    // The client size the control draws for; 0 x 0 without a window.
+    SIZE ClientSize()
+    {
+        CRect rc(0, 0, 0, 0);
+        if (GetSafeHwnd() != nullptr)
+            GetClientRect(&rc);
+        return SIZE{rc.Width(), rc.Height()};
+    }
+
+    // DrawLayer as the raster calls make it.
+    bool DrawLayerReference(CBitmap* pTarget, CQuillaneLayer* pLayer)
+    {
+        return quillane::control::DrawLayerInto(RasterPath::RasterCalls, pTarget, pLayer, ClientSize());
+    }
 };
+
+bool CreateLayerRegionReference(CQuillaneLayer* pLayer)
+{
+    return quillane::control::BuildLayerRegion(RasterPath::RasterCalls, pLayer);
+}
 
 // A picture of w x h pixels from a fixed pseudo-random sequence over the
 // given colours, so that runs of every length meet block edges.
@@ -413,7 +433,7 @@ protected:
             pHeldOld = holder.SelectObject(&layer.m_bitmap);
         }
         RegionResult r;
-        r.result = reference ? ctrl.CreateLayerRegionReference(&layer) : ctrl.CreateLayerRegion(&layer);
+        r.result = reference ? CreateLayerRegionReference(&layer) : ctrl.CreateLayerRegion(&layer);
         if (c.held)
             holder.SelectObject(pHeldOld);
         r.hasRegion = layer.m_bHasRegion;
@@ -447,7 +467,7 @@ TEST_F(PerfPathTest, RegionFailuresTouchNothing)
     noBitmap.m_crTransparent = RGB(1, 2, 3);
     noBitmap.m_ptTransparent = POINT{0, 0};
     EXPECT_FALSE(ctrl.CreateLayerRegion(nullptr));
-    EXPECT_FALSE(ctrl.CreateLayerRegionReference(nullptr));
+    EXPECT_FALSE(CreateLayerRegionReference(nullptr));
     EXPECT_FALSE(ctrl.CreateLayerRegion(&noBitmap));
     EXPECT_FALSE(noBitmap.m_bHasRegion);
     EXPECT_EQ(noBitmap.m_crTransparent, RGB(1, 2, 3));
@@ -474,7 +494,8 @@ CopyResult CopyWith(bool reference, const std::function<void(CBitmap&)>& make, b
     MakeBitmap(destination, Picture(2, 2, kGrey));
     CBitmap& target = sameObject ? source : destination;
     CopyResult r;
-    r.result = reference ? CopyBitmapReference(source, target) : CopyBitmap(source, target);
+    r.result = reference ? quillane::control::CopyBitmapBy(RasterPath::RasterCalls, source, target)
+                         : CopyBitmap(source, target);
     r.recorded = target.GetBitmapDimension();
     r.picture = ReadAny(target);
     r.raw = Raw(static_cast<HBITMAP>(target.GetSafeHandle()));
@@ -581,10 +602,13 @@ protected:
         m_ctrl->ReleaseDC(pDC);
         m_ctrl->ValidateRect(nullptr);
         m_ctrl->InvalidateRect(pInvalid, TRUE);
-        if (reference)
-            m_ctrl->OnPaintReference();
-        else
+        if (reference) {
+            CPaintDC dc(m_ctrl.get());
+            quillane::control::PaintLayers(RasterPath::RasterCalls, dc, m_ctrl->m_bmpComposite, m_ctrl->m_layers,
+                                           m_ctrl->ClientSize());
+        } else {
             m_ctrl->UpdateWindow();
+        }
         return {ReadBitmap(Surface()), Raw(Surface()), Keys()};
     }
 
@@ -614,20 +638,13 @@ protected:
     }
 
     // The composite as the raster calls build it: the background, then every
-    // visible layer drawn by DrawLayerReference; raw pixels.
+    // visible layer drawn by the raster calls of DrawLayer; raw pixels.
     std::vector<std::uint32_t> ReferenceComposite()
     {
         CDC* pDC = m_ctrl->GetDC();
         CBitmap composite;
-        composite.CreateCompatibleBitmap(pDC, W, H);
-        CDC dc;
-        dc.CreateCompatibleDC(pDC);
-        CBitmap* pOld = dc.SelectObject(&composite);
-        dc.FillSolidRect(0, 0, W, H, m_ctrl->GetBackgroundColor());
-        dc.SelectObject(pOld);
-        for (int i = 0; i < m_ctrl->m_layers.GetSize(); ++i)
-            if (m_ctrl->m_layers[i].m_bVisible)
-                m_ctrl->DrawLayerReference(&composite, &m_ctrl->m_layers[i]);
+        quillane::control::ComposeLayers(RasterPath::RasterCalls, composite, m_ctrl->m_layers,
+                                         m_ctrl->GetBackgroundColor(), SIZE{W, H}, pDC);
         m_ctrl->ReleaseDC(pDC);
         return Raw(static_cast<HBITMAP>(composite.GetSafeHandle()));
     }
@@ -877,6 +894,27 @@ TEST_F(WindowPathTest, PaintsAsThroughACopy)
         step.change();
         ExpectSamePaint(step.invalid);
     }
+}
+
+TEST_F(WindowPathTest, PaintsADragUnderLayersNearTheEndsOfTheRange)
+{
+    // Layers above the dragged one whose rectangles, wrapped, would span
+    // the whole range: they overlap nothing here.
+    Add(1, m_photo, {0, 0}, false);
+    Add(2, m_shape, {3, 3}, true, {0, 0});
+    m_ctrl->SetLayerDragOnTop(2, false);
+    Add(3, m_shape, {INT_MAX - 2, 4}, true);
+    Add(4, m_shape, {INT_MAX - 5, INT_MAX - 3}, false);
+    Add(5, m_shape, {INT_MIN + 2, 6}, false);
+    Add(6, m_shape, {14, 10}, true);
+    m_ctrl->Refresh();
+    Drag(2, {12, 8}, true, true);
+    ExpectSamePaint();
+    const RECT part{10, 6, 30, 20};
+    ExpectSamePaint(&part);
+    // A recorded size that reaches left of INT_MIN.
+    m_ctrl->FindLayer(5)->m_bitmap.SetBitmapDimension(-8, 6);
+    ExpectSamePaint();
 }
 
 TEST_F(WindowPathTest, PaintsNothingBeforeTheFirstRefresh)

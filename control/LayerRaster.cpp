@@ -1,0 +1,619 @@
+// How the control makes its pixels (LayerRaster.h): the way of the pixel
+// rows, built on the raster platform's row operations, and what both ways
+// share. The raster-call way is in RasterCalls.cpp.
+#include "LayerRaster.h"
+
+#include "BitmapUtils.h"
+#include "RasterCalls.h"
+#include "pixelrows.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace quillane::control {
+
+namespace {
+
+namespace gdi = quillane::gdi;
+using gdi::PixelAccess;
+
+// ---------------------------------------------------------------------------
+// Pixels in memory
+// ---------------------------------------------------------------------------
+
+// The pixels of a colour bitmap; false for no bitmap or a monochrome one.
+bool PixelsOf(const CBitmap& bitmap, PixelAccess* pPixels)
+{
+    return bitmap.GetSafeHandle() != nullptr &&
+           gdi::AccessBitmapPixels(static_cast<HBITMAP>(bitmap.GetSafeHandle()), pPixels);
+}
+
+// True when the bitmap can be selected into a new context, as every draw
+// by raster calls does; a bitmap that another context holds cannot.
+bool IsSelectable(CBitmap& bitmap)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    if (pOld == nullptr)
+        return false;
+    dc.SelectObject(pOld);
+    return true;
+}
+
+// [left, right) x [top, bottom) cut to rcLimit; empty when nothing is left.
+RECT CutTo(long long left, long long top, long long right, long long bottom, const RECT& rcLimit)
+{
+    RECT rc;
+    rc.left = static_cast<LONG>(std::max<long long>(left, rcLimit.left));
+    rc.top = static_cast<LONG>(std::max<long long>(top, rcLimit.top));
+    rc.right = static_cast<LONG>(std::max<long long>(rc.left, std::min<long long>(right, rcLimit.right)));
+    rc.bottom = static_cast<LONG>(std::max<long long>(rc.top, std::min<long long>(bottom, rcLimit.bottom)));
+    return rc;
+}
+
+// The part of one draw of a layer that reaches a target: the target pixels
+// it may change and the layer pixels they take.
+struct LayerSource
+{
+    RECT rc;           // target pixels the draw may change
+    PixelAccess to;    // those pixels of the target
+    PixelAccess from;  // the layer pixels they take, of the same size
+    bool keyed;        // key pixels are left out, the others lose their fourth byte
+    std::uint32_t key; // the key as a pixel
+};
+
+// Where a draw of a layer whose pixels are `layer`, at pt with the recorded
+// size `size`, reaches the target picture, changing only target pixels in
+// rcClip; `client` is the client size. The raster calls of
+// DrawLayer give:
+// - opaque: a client-sized block from the layer's top-left corner, cut at
+//   the layer's own edges, is copied;
+// - keyed, with the key CLR_INVALID: the recorded rectangle is copied;
+// - keyed: inside the client area, every pixel of the recorded rectangle
+//   that is not the key (compared without the key's fourth byte, as the mask
+//   is made) is copied without its fourth byte; the others stay.
+// A recorded rectangle reaching beyond the bitmap draws only its inside.
+// False when the draw changes nothing.
+bool SourceOf(const PixelAccess& layer, POINT pt, SIZE size, bool bTransparent, COLORREF crKey, SIZE client,
+              const PixelAccess& target, const RECT& rcClip, LayerSource* pSource)
+{
+    RECT rcLimit = CutTo(0, 0, target.width, target.height, rcClip);
+    const bool bKeyed = bTransparent && crKey != CLR_INVALID;
+    long long cx = std::min(client.cx, static_cast<LONG>(layer.width));
+    long long cy = std::min(client.cy, static_cast<LONG>(layer.height));
+    if (bTransparent) {
+        if (size.cx <= 0 || size.cy <= 0)
+            return false;
+        cx = std::min<long long>(size.cx, layer.width);
+        cy = std::min<long long>(size.cy, layer.height);
+        if (bKeyed)
+            rcLimit = CutTo(0, 0, client.cx, client.cy, rcLimit);
+    }
+    const RECT rc = CutTo(pt.x, pt.y, pt.x + cx, pt.y + cy, rcLimit);
+    if (rc.left >= rc.right || rc.top >= rc.bottom)
+        return false;
+    // rc is cut to the target and to the layer: both parts lie inside.
+    const RECT rcLayer{static_cast<LONG>(rc.left - static_cast<long long>(pt.x)),
+                       static_cast<LONG>(rc.top - static_cast<long long>(pt.y)),
+                       static_cast<LONG>(rc.right - static_cast<long long>(pt.x)),
+                       static_cast<LONG>(rc.bottom - static_cast<long long>(pt.y))};
+    if (!gdi::AccessPixelRect(target, rc, &pSource->to) || !gdi::AccessPixelRect(layer, rcLayer, &pSource->from))
+        return false;
+    pSource->rc = rc;
+    pSource->keyed = bKeyed;
+    pSource->key = gdi::ColourToPixel(crKey);
+    return true;
+}
+
+// Row y of the target takes the source's part of it, if any.
+inline void DrawSourceRow(int y, const LayerSource& source)
+{
+    const int row = y - source.rc.top;
+    std::uint32_t* d = gdi::PixelRow(source.to, row);
+    const std::uint32_t* s = gdi::PixelRow(source.from, row);
+    if (d == nullptr || s == nullptr)
+        return;
+    if (source.keyed)
+        gdi::CopyKeyedRow(d, s, source.from.width, source.key);
+    else
+        gdi::CopyRow(d, s, source.from.width);
+}
+
+// One draw of a layer onto a colour picture in memory (see SourceOf).
+void DrawPixels(const PixelAccess& target, const RECT& rcClip, const PixelAccess& layer, POINT pt, SIZE size,
+                bool bTransparent, COLORREF crKey, SIZE client)
+{
+    LayerSource source;
+    if (!SourceOf(layer, pt, size, bTransparent, crKey, client, target, rcClip, &source))
+        return;
+    for (LONG y = source.rc.top; y < source.rc.bottom; y++)
+        DrawSourceRow(y, source);
+}
+
+// A layer drawn whole onto a colour picture in memory, at its place, with
+// its recorded size.
+void DrawLayerPixels(const PixelAccess& target, const RECT& rcClip, const PixelAccess& pixels,
+                     const CQuillaneLayer& layer, SIZE client)
+{
+    DrawPixels(target, rcClip, pixels, layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
+               layer.m_crTransparent, client);
+}
+
+// Draws layers, bottom first, into a colour picture (each as DrawPixels
+// does), over the background when bFill is true. The picture is made a row
+// at a time: the row takes the background and every layer's part of it
+// while it stays in the cache, and goes to memory once.
+void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& layers, std::uint32_t background,
+                 bool bFill)
+{
+    for (int y = 0; y < target.height; y++) {
+        if (bFill)
+            gdi::FillRow(gdi::PixelRow(target, y), target.width, background);
+        for (const LayerSource& source : layers)
+            DrawSourceRow(y, source);
+    }
+}
+
+// The region of the runs of non-key pixels, joined in one go (a region
+// takes rectangles that come row by row, left to right, at constant cost
+// each). A pixel is read as its colour without the fourth byte, as GetPixel
+// reads it; a key with bits above the colour equals no pixel. False, with
+// the region untouched, when memory runs out.
+bool JoinRunsFromPixels(const PixelAccess& pixels, CRgn& rgn, COLORREF crKey)
+{
+    try {
+        std::vector<RECT> runs;
+        const std::uint32_t key = gdi::ColourToPixel(crKey) | (crKey & ~gdi::kColourMask);
+        if (!gdi::FindNonKeyRuns(pixels, key, gdi::kColourMask, &runs))
+            return false;
+        std::vector<BYTE> data(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
+        RGNDATAHEADER header{};
+        header.dwSize = sizeof(RGNDATAHEADER);
+        header.iType = RDH_RECTANGLES;
+        header.nCount = static_cast<DWORD>(runs.size());
+        header.nRgnSize = static_cast<DWORD>(runs.size() * sizeof(RECT));
+        std::memcpy(data.data(), &header, sizeof header);
+        if (!runs.empty())
+            std::memcpy(data.data() + sizeof header, runs.data(), runs.size() * sizeof(RECT));
+        HRGN hrgn =
+            ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+        if (hrgn == nullptr)
+            return false;
+        if (rgn.GetSafeHandle() != nullptr)
+            rgn.DeleteObject();
+        rgn.Attach(hrgn);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// True when every layer that a paint may draw can be drawn from memory: a
+// layer dragged live, and every visible layer that overlaps one (a part of
+// it may have to be drawn over the dragged one; such a part is cut from its
+// bitmap by its recorded size, which must then be the bitmap's). Layers
+// that overlap no dragged one are never drawn, and not looked at: a drag
+// step costs the same however many layers lie elsewhere.
+bool OverlaysInMemory(LayerStack& layers)
+{
+    std::vector<const CQuillaneLayer*> dragged;
+    for (int i = 0; i < layers.GetSize(); i++)
+        if (layers[i].m_bDragging)
+            dragged.push_back(&layers[i]);
+    auto overlapsDragged = [&](const CQuillaneLayer& layer) {
+        return std::any_of(dragged.begin(), dragged.end(),
+                           [&](const CQuillaneLayer* pDragged) { return LayerOverlap(*pDragged, layer, nullptr); });
+    };
+    for (int i = 0; i < layers.GetSize(); i++) {
+        CQuillaneLayer& layer = layers[i];
+        PixelAccess pixels;
+        if (layer.m_bitmap.GetSafeHandle() == nullptr ||
+            (!layer.m_bDragging && !(layer.m_bVisible && overlapsDragged(layer))))
+            continue;
+        const CSize size = layer.m_bitmap.GetBitmapDimension();
+        if (!PixelsOf(layer.m_bitmap, &pixels) || !IsSelectable(layer.m_bitmap) ||
+            (layer.m_bVisible && (size.cx != pixels.width || size.cy != pixels.height)))
+            return false;
+    }
+    return true;
+}
+
+// A layer's rectangle: from its position to its position plus its recorded
+// size, normalised, in 64 bits and then cut to the int range.
+struct LayerRect
+{
+    long long left;
+    long long top;
+    long long right;
+    long long bottom;
+};
+
+LayerRect RectOfLayer(const CQuillaneLayer& layer)
+{
+    const CSize size = layer.m_bitmap.GetBitmapDimension();
+    const long long x1 = layer.m_ptPosition.x;
+    const long long y1 = layer.m_ptPosition.y;
+    const long long x2 = x1 + size.cx;
+    const long long y2 = y1 + size.cy;
+    auto cut = [](long long v) { return std::clamp<long long>(v, INT_MIN, INT_MAX); };
+    return LayerRect{cut(std::min(x1, x2)), cut(std::min(y1, y2)), cut(std::max(x1, x2)), cut(std::max(y1, y2))};
+}
+
+// The rectangles being painted on dc: those of the update region, each cut
+// to the box dc is clipped to; without a region, that box when dc is
+// clipped to one rectangle. None when nothing is painted. False when the
+// parts cannot be told.
+bool PartsToPaint(CDC& dc, const CRgn* pUpdate, std::vector<RECT>* pParts)
+{
+    RECT rcBox;
+    const int nClip = ::GetClipBox(dc.GetSafeHdc(), &rcBox);
+    if (nClip == NULLREGION)
+        return true;
+    if (pUpdate == nullptr || pUpdate->GetSafeHandle() == nullptr) {
+        pParts->push_back(rcBox);
+        return nClip == SIMPLEREGION;
+    }
+    try {
+        const int nSize = pUpdate->GetRegionData(nullptr, 0);
+        if (nSize < static_cast<int>(sizeof(RGNDATAHEADER)))
+            return false;
+        std::vector<BYTE> data(static_cast<size_t>(nSize));
+        if (pUpdate->GetRegionData(reinterpret_cast<LPRGNDATA>(data.data()), nSize) == 0)
+            return false;
+        RGNDATAHEADER header;
+        std::memcpy(&header, data.data(), sizeof header);
+        if (header.dwSize < sizeof header || header.dwSize + header.nCount * sizeof(RECT) > data.size())
+            return false;
+        for (DWORD i = 0; i < header.nCount; i++) {
+            RECT rc;
+            std::memcpy(&rc, data.data() + header.dwSize + i * sizeof(RECT), sizeof rc);
+            if (::IntersectRect(&rc, &rc, &rcBox))
+                pParts->push_back(rc);
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// What both ways share
+// ---------------------------------------------------------------------------
+
+void ReadKeyColour(CQuillaneLayer& layer, KeyPixelRule rule)
+{
+    bool bRead = false;
+    switch (rule) {
+    case KeyPixelRule::Setting:
+        bRead = layer.m_bTransparent;
+        break;
+    case KeyPixelRule::Drawing:
+        bRead = layer.m_bTransparent && layer.m_ptTransparent.x != -1;
+        break;
+    case KeyPixelRule::RegionBuilding:
+        bRead = layer.m_ptTransparent.x >= 0;
+        break;
+    }
+    if (bRead)
+        layer.m_crTransparent = GetBitmapPixel(layer.m_ptTransparent, &layer.m_bitmap);
+}
+
+bool LayerOverlap(const CQuillaneLayer& layer1, const CQuillaneLayer& layer2, RECT* pRect)
+{
+    if (layer1.m_bitmap.GetSafeHandle() == nullptr || layer2.m_bitmap.GetSafeHandle() == nullptr)
+        return false;
+    const LayerRect rc1 = RectOfLayer(layer1);
+    const LayerRect rc2 = RectOfLayer(layer2);
+    const LayerRect overlap{std::max(rc1.left, rc2.left), std::max(rc1.top, rc2.top), std::min(rc1.right, rc2.right),
+                            std::min(rc1.bottom, rc2.bottom)};
+    const bool bOverlap = overlap.left < overlap.right && overlap.top < overlap.bottom;
+    if (pRect != nullptr) {
+        // Inside the int range, as both rectangles are.
+        *pRect = bOverlap ? RECT{static_cast<LONG>(overlap.left), static_cast<LONG>(overlap.top),
+                                 static_cast<LONG>(overlap.right), static_cast<LONG>(overlap.bottom)}
+                          : RECT{0, 0, 0, 0};
+    }
+    return bOverlap;
+}
+
+bool RectInLayer(const RECT& rc, const CQuillaneLayer& layer, RECT* pRect)
+{
+    const long long x = layer.m_ptPosition.x;
+    const long long y = layer.m_ptPosition.y;
+    const long long v[4] = {rc.left - x, rc.top - y, rc.right - x, rc.bottom - y};
+    for (long long c : v)
+        if (c < INT_MIN || c > INT_MAX)
+            return false;
+    *pRect = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[2]), static_cast<LONG>(v[3])};
+    return true;
+}
+
+CQuillaneLayer* MakeOutlineLayer(CDC* pDC, int x, int y, int cx, int cy, COLORREF crOutline)
+{
+    // A magenta-keyed layer whose only non-key pixels are its 1-pixel frame.
+    CQuillaneLayer* pLayer = new CQuillaneLayer;
+    pLayer->m_ptPosition.x = x;
+    pLayer->m_ptPosition.y = y;
+    pLayer->m_bTransparent = true;
+    pLayer->m_crTransparent = RGB(255, 0, 255);
+
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(pDC);
+    pLayer->m_bitmap.CreateCompatibleBitmap(pDC, cx, cy);
+    CBitmap* pOldBitmap = dcMem.SelectObject(&pLayer->m_bitmap);
+
+    CBrush brush;
+    CPen pen;
+    brush.CreateSolidBrush(RGB(255, 0, 255));
+    pen.CreatePen(PS_SOLID, 1, crOutline);
+    CBrush* pOldBrush = dcMem.SelectObject(&brush);
+    CPen* pOldPen = dcMem.SelectObject(&pen);
+
+    dcMem.Rectangle(0, 0, cx, cy);
+    pLayer->m_bitmap.SetBitmapDimension(cx, cy);
+
+    if (pOldBrush != nullptr)
+        dcMem.SelectObject(pOldBrush);
+    if (pOldPen != nullptr)
+        dcMem.SelectObject(pOldPen);
+    if (pOldBitmap != nullptr)
+        dcMem.SelectObject(pOldBitmap);
+    brush.DeleteObject();
+    pen.DeleteObject();
+    dcMem.DeleteDC();
+    return pLayer;
+}
+
+void DrawDragOverlays(CDC* pDC, LayerStack& layers, DragOverlays& overlays)
+{
+    CQuillaneLayer* pDragged = nullptr;
+    bool bRestore = false;
+    for (int i = 0; i < layers.GetSize(); i++) {
+        CQuillaneLayer* pLayer = &layers[i];
+
+        // A higher layer that the dragged layer must stay under: the part of
+        // it that overlaps the dragged layer.
+        if (bRestore && pLayer->m_bVisible && pDragged != nullptr) {
+            RECT rcOverlap{0, 0, 0, 0};
+            if (LayerOverlap(*pDragged, *pLayer, &rcOverlap))
+                overlays.DrawPart(*pLayer, rcOverlap);
+        }
+
+        // The layer being dragged live, where the mouse has taken it.
+        if (pLayer->m_bDragging) {
+            overlays.DrawWhole(*pLayer);
+            pDragged = pLayer;
+            if (!pLayer->m_bDragOnTop)
+                bRestore = true;
+        }
+
+        // The frame of an outline drag.
+        if (pLayer->m_bOutlineDragging) {
+            const CSize size = pLayer->m_bitmap.GetBitmapDimension();
+            CQuillaneLayer* pOutline = MakeOutlineLayer(pDC, pLayer->m_ptPosition.x, pLayer->m_ptPosition.y, size.cx,
+                                                        size.cy, pLayer->m_crOutline);
+            if (pOutline != nullptr) {
+                overlays.DrawWhole(*pOutline);
+                delete pOutline;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The operations
+// ---------------------------------------------------------------------------
+
+bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst)
+{
+    // A colour bitmap is copied row by row into the new bitmap. The 24-bit
+    // buffer of the raster calls keeps 8 bits a channel and drops the fourth
+    // byte of each pixel; masking that byte gives the same pixels.
+    BITMAP bm;
+    PixelAccess from;
+    if (path == RasterPath::RasterCalls || bmpSrc.GetSafeHandle() == nullptr ||
+        bmpSrc.GetObject(sizeof(BITMAP), &bm) == 0 || !PixelsOf(bmpSrc, &from))
+        return rastercalls::CopyBitmap(bmpSrc, bmpDst);
+
+    HDC hdcScreen = ::GetDC(nullptr);
+    HBITMAP hbmNew = ::CreateCompatibleBitmap(hdcScreen, bm.bmWidth, bm.bmHeight);
+    ::ReleaseDC(nullptr, hdcScreen);
+    PixelAccess to;
+    if (hbmNew == nullptr || !gdi::AccessBitmapPixels(hbmNew, &to) || !gdi::CopyColourPixels(to, from)) {
+        if (hbmNew != nullptr)
+            ::DeleteObject(hbmNew);
+        return rastercalls::CopyBitmap(bmpSrc, bmpDst);
+    }
+
+    // The source has been read whole: it may be the destination itself.
+    if (bmpDst.GetSafeHandle() != nullptr)
+        bmpDst.DeleteObject();
+    bmpDst.Attach(hbmNew);
+    bmpDst.SetBitmapDimension(bm.bmWidth, bm.bmHeight);
+    return true;
+}
+
+bool BuildLayerRegion(RasterPath path, CQuillaneLayer* pLayer)
+{
+    // The runs of a colour bitmap are found in its pixel rows instead of
+    // pixel by pixel through a context.
+    PixelAccess pixels;
+    if (path == RasterPath::Rows && pLayer != nullptr && PixelsOf(pLayer->m_bitmap, &pixels) &&
+        IsSelectable(pLayer->m_bitmap)) {
+        ReadKeyColour(*pLayer, KeyPixelRule::RegionBuilding);
+        if (JoinRunsFromPixels(pixels, pLayer->m_rgn, pLayer->m_crTransparent)) {
+            pLayer->m_bHasRegion = true;
+            return true;
+        }
+    }
+    return rastercalls::BuildLayerRegion(pLayer);
+}
+
+bool DrawLayerInto(RasterPath path, CBitmap* pTarget, CQuillaneLayer* pLayer, SIZE client)
+{
+    // A colour layer onto a colour target, each selectable as the raster
+    // calls select them, is drawn a row at a time in memory.
+    PixelAccess target;
+    PixelAccess pixels;
+    if (path == RasterPath::RasterCalls || pTarget == nullptr || pLayer == nullptr ||
+        !PixelsOf(pLayer->m_bitmap, &pixels) || !PixelsOf(*pTarget, &target) ||
+        pTarget->GetSafeHandle() == pLayer->m_bitmap.GetSafeHandle() || !IsSelectable(pLayer->m_bitmap) ||
+        !IsSelectable(*pTarget))
+        return rastercalls::DrawLayer(pTarget, pLayer, client);
+
+    ReadKeyColour(*pLayer, KeyPixelRule::Drawing);
+    DrawLayerPixels(target, RECT{0, 0, target.width, target.height}, pixels, *pLayer, client);
+    return true;
+}
+
+void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client,
+                   CDC* pDC)
+{
+    if (composite.GetSafeHandle() != nullptr)
+        composite.DeleteObject();
+    // The composite's pixels are all written below, on either way: the row
+    // way takes storage that need not start black.
+    composite.Attach(path == RasterPath::Rows
+                         ? gdi::CreateCompatibleBitmapToOverwrite(pDC->GetSafeHdc(), client.cx, client.cy)
+                         : ::CreateCompatibleBitmap(pDC->GetSafeHdc(), client.cx, client.cy));
+    composite.SetBitmapDimension(client.cx, client.cy);
+
+    // When the pixels of the composite and of every visible layer lie in
+    // memory, the picture is made a row at a time (ComposeRows), starting
+    // with the topmost opaque layer that covers all of it: what lies under
+    // that layer, the background included, cannot show and is not drawn.
+    // Otherwise the background is filled and the layers drawn one by one.
+    PixelAccess picture;
+    bool bInMemory = path == RasterPath::Rows && PixelsOf(composite, &picture);
+    for (int i = 0; bInMemory && i < layers.GetSize(); i++) {
+        CQuillaneLayer& layer = layers[i];
+        PixelAccess pixels;
+        if (layer.m_bVisible && layer.m_bitmap.GetSafeHandle() != nullptr)
+            bInMemory = PixelsOf(layer.m_bitmap, &pixels) && IsSelectable(layer.m_bitmap);
+    }
+    if (bInMemory) {
+        try {
+            std::vector<LayerSource> sources;
+            const RECT rcAll{0, 0, picture.width, picture.height};
+            size_t nFirst = 0;
+            bool bCovered = false;
+            for (int i = 0; i < layers.GetSize(); i++) {
+                CQuillaneLayer& layer = layers[i];
+                PixelAccess pixels;
+                if (!layer.m_bVisible || !PixelsOf(layer.m_bitmap, &pixels))
+                    continue;
+                // Every draw reads the key pixel first, hidden ones too.
+                ReadKeyColour(layer, KeyPixelRule::Drawing);
+                LayerSource source;
+                if (!SourceOf(pixels, layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
+                              layer.m_crTransparent, client, picture, rcAll, &source))
+                    continue;
+                if (!source.keyed && ::EqualRect(&source.rc, &rcAll)) {
+                    nFirst = sources.size();
+                    bCovered = true;
+                }
+                sources.push_back(source);
+            }
+            sources.erase(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(nFirst));
+            ComposeRows(picture, sources, gdi::ColourToPixel(crBackground), !bCovered);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    rastercalls::Compose(path, composite, layers, crBackground, client, pDC);
+}
+
+void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client,
+                 const CRgn* pUpdate)
+{
+    // The composite goes straight onto the window's surface, and the
+    // overlays of a drag are drawn over it there, each cut to the parts of
+    // the window being painted and of the composite: the pixels that
+    // painting over a copy puts on the window, without its two whole copies
+    // of the picture, and no work outside the parts. The copy is still made
+    // where the surface or a layer drawn cannot be reached in memory, or the
+    // parts cannot be told.
+    PixelAccess surface;
+    PixelAccess picture;
+    std::vector<RECT> parts;
+    if (path == RasterPath::RasterCalls || !PartsToPaint(dc, pUpdate, &parts) ||
+        !gdi::AccessDCPixels(dc.GetSafeHdc(), &surface) || !PixelsOf(composite, &picture) ||
+        !OverlaysInMemory(layers)) {
+        rastercalls::PaintOverCopy(path, dc, composite, layers, client);
+        return;
+    }
+
+    // What the copy would give the window: its pixels inside the client area
+    // and the parts being painted.
+    const RECT rcShown{0, 0, std::min<LONG>(client.cx, picture.width), std::min<LONG>(client.cy, picture.height)};
+    for (RECT& rcPart : parts) {
+        rcPart = CutTo(rcPart.left, rcPart.top, rcPart.right, rcPart.bottom, rcShown);
+        PixelAccess from;
+        PixelAccess to;
+        if (gdi::AccessPixelRect(picture, rcPart, &from) && gdi::AccessPixelRect(surface, rcPart, &to))
+            gdi::CopyColourPixels(to, from);
+    }
+
+    // Each overlay is drawn onto the surface, cut to each part in turn.
+    class OntoSurface : public DragOverlays
+    {
+    public:
+        OntoSurface(const PixelAccess& surface, const std::vector<RECT>& parts, SIZE client)
+            : m_surface(surface)
+            , m_parts(parts)
+            , m_client(client)
+        {}
+        void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) override
+        {
+            // The overlap lies inside the layer's rectangle: its pixels are
+            // the bitmap's, from the overlap's place in it.
+            PixelAccess pixels;
+            PixelAccess part;
+            RECT rcPart;
+            if (!RectInLayer(rcOverlap, layer, &rcPart) || !PixelsOf(layer.m_bitmap, &pixels) ||
+                !gdi::AccessPixelRect(pixels, rcPart, &part))
+                return;
+            for (const RECT& rcClip : m_parts)
+                DrawPixels(m_surface, rcClip, part, POINT{rcOverlap.left, rcOverlap.top}, SIZE{part.width, part.height},
+                           layer.m_bTransparent, layer.m_crTransparent, m_client);
+        }
+        void DrawWhole(CQuillaneLayer& layer) override
+        {
+            PixelAccess pixels;
+            if (!PixelsOf(layer.m_bitmap, &pixels))
+                return;
+            ReadKeyColour(layer, KeyPixelRule::Drawing);
+            for (const RECT& rcClip : m_parts)
+                DrawLayerPixels(m_surface, rcClip, pixels, layer, m_client);
+        }
+
+    private:
+        const PixelAccess& m_surface;
+        const std::vector<RECT>& m_parts;
+        SIZE m_client;
+    };
+    OntoSurface overlays(surface, parts, client);
+    DrawDragOverlays(&dc, layers, overlays);
+}
+
+RECT DragDamage(const CQuillaneLayer& layer)
+{
+    const LayerRect recorded = RectOfLayer(layer);
+    BITMAP bm{};
+    if (layer.m_bitmap.GetSafeHandle() == nullptr || layer.m_bitmap.GetObject(sizeof bm, &bm) == 0)
+        return RECT{static_cast<LONG>(recorded.left), static_cast<LONG>(recorded.top),
+                    static_cast<LONG>(recorded.right), static_cast<LONG>(recorded.bottom)};
+    const long long x = layer.m_ptPosition.x;
+    const long long y = layer.m_ptPosition.y;
+    auto cut = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    return RECT{cut(std::min(recorded.left, x)), cut(std::min(recorded.top, y)),
+                cut(std::max(recorded.right, x + bm.bmWidth)), cut(std::max(recorded.bottom, y + bm.bmHeight))};
+}
+
+} // namespace quillane::control

@@ -1,0 +1,305 @@
+// The raster-call sequences that define the control's pixels, step by step (RasterCalls.h).
+#include "RasterCalls.h"
+
+#include "BitmapUtils.h"
+
+#include <new>
+
+namespace quillane::control::rastercalls {
+
+namespace {
+
+// A keyed draw as raster calls: a client-sized mask of the layer's non-key
+// pixels, a hole picture (the target, black where the layer shows) and a
+// work picture (the layer's pixels where it shows), joined and copied back.
+void DrawKeyedByRasterCalls(CDC& dcLayer, CDC& dcTarget, int W, int H, POINT P, int w, int h, COLORREF crKey)
+{
+    CDC dcMask;
+    CDC dcHole;
+    CDC dcWork;
+    dcMask.CreateCompatibleDC(nullptr);
+    dcHole.CreateCompatibleDC(nullptr);
+    dcWork.CreateCompatibleDC(nullptr);
+    CBitmap bmpMask;
+    CBitmap bmpHole;
+    CBitmap bmpWork;
+    bmpMask.CreateBitmap(W, H, 1, 1, nullptr);
+    bmpHole.CreateCompatibleBitmap(&dcTarget, W, H);
+    bmpWork.CreateCompatibleBitmap(&dcTarget, W, H);
+    CBitmap* pOldMask = dcMask.SelectObject(&bmpMask);
+    CBitmap* pOldHole = dcHole.SelectObject(&bmpHole);
+    CBitmap* pOldWork = dcWork.SelectObject(&bmpWork);
+
+    // Mask: 1 where the layer shows, 0 for its key pixels and outside it.
+    dcLayer.SetBkColor(crKey);
+    dcMask.SetStretchBltMode(COLORONCOLOR);
+    dcMask.StretchBlt(P.x, P.y, w, h, &dcLayer, 0, 0, w, h, NOTSRCCOPY);
+
+    // Hole: the target with black where the layer will show.
+    dcHole.BitBlt(0, 0, W, H, &dcMask, 0, 0, NOTSRCCOPY);
+    dcHole.BitBlt(0, 0, W, H, &dcTarget, 0, 0, SRCAND);
+
+    // Work: white where the layer shows, black elsewhere.
+    dcWork.BitBlt(0, 0, W, H, &dcMask, 0, 0, SRCCOPY);
+    if (pOldMask != nullptr)
+        dcMask.SelectObject(pOldMask);
+    bmpMask.DeleteObject();
+
+    // The work picture uses the target's palette, if it has one.
+    CPalette* pOldPalette = nullptr;
+    HGDIOBJ hPalette = ::GetCurrentObject(dcTarget.GetSafeHdc(), OBJ_PAL);
+    if (hPalette != nullptr) {
+        pOldPalette = dcWork.SelectPalette(CPalette::FromHandle(static_cast<HPALETTE>(hPalette)), FALSE);
+        dcWork.RealizePalette();
+    }
+
+    // The layer's pixels where it shows, then the target's everywhere else.
+    dcWork.SetStretchBltMode(COLORONCOLOR);
+    dcWork.StretchBlt(P.x, P.y, w, h, &dcLayer, 0, 0, w, h, SRCAND);
+    dcWork.BitBlt(0, 0, W, H, &dcHole, 0, 0, SRCPAINT);
+    if (pOldHole != nullptr)
+        dcHole.SelectObject(pOldHole);
+    bmpHole.DeleteObject();
+
+    dcTarget.BitBlt(0, 0, W, H, &dcWork, 0, 0, SRCCOPY);
+
+    if (pOldPalette != nullptr)
+        dcWork.SelectPalette(pOldPalette, FALSE);
+    if (pOldWork != nullptr)
+        dcWork.SelectObject(pOldWork);
+    bmpWork.DeleteObject();
+    dcMask.DeleteDC();
+    dcHole.DeleteDC();
+    dcWork.DeleteDC();
+}
+
+// Region building's loop as raster calls: every pixel read from the context,
+// each run of non-key pixels joined to the region as it closes.
+void JoinRunsByPixel(CDC& dc, CRgn& rgn, int w, int h, COLORREF crKey)
+{
+    for (int y = 0; y < h; y++) {
+        int nStart = 0;
+        for (int x = 0; x < w; x++) {
+            if (dc.GetPixel(x, y) != crKey)
+                continue;
+            if (nStart != x) {
+                CRgn rgnRun;
+                rgnRun.CreateRectRgn(nStart, y, x, y + 1);
+                rgn.CombineRgn(&rgn, &rgnRun, RGN_OR);
+                rgnRun.DeleteObject();
+            }
+            nStart = x + 1;
+        }
+        if (nStart != w) {
+            CRgn rgnRun;
+            rgnRun.CreateRectRgn(nStart, y, w, y + 1);
+            rgn.CombineRgn(&rgn, &rgnRun, RGN_OR);
+            rgnRun.DeleteObject();
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CopyBitmap
+// ---------------------------------------------------------------------------
+
+bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst)
+{
+    BITMAP bm;
+    if (bmpSrc.GetSafeHandle() == nullptr || bmpSrc.GetObject(sizeof(BITMAP), &bm) == 0)
+        return false;
+
+    HDC hdcScreen = ::GetDC(nullptr);
+
+    BITMAPINFO* pbmi = CreateBitmapInfo24(bm.bmWidth, bm.bmHeight);
+    if (pbmi == nullptr) {
+        ::ReleaseDC(nullptr, hdcScreen);
+        return false;
+    }
+
+    BYTE* pBits = new (std::nothrow) BYTE[pbmi->bmiHeader.biSizeImage];
+    if (pBits == nullptr) {
+        delete pbmi;
+        ::ReleaseDC(nullptr, hdcScreen);
+        return false;
+    }
+
+    // Read every pixel before the destination is touched: source and
+    // destination may be the same object.
+    HBITMAP hbmSrc = static_cast<HBITMAP>(bmpSrc.GetSafeHandle());
+    ::GetDIBits(hdcScreen, hbmSrc, 0, static_cast<UINT>(bm.bmHeight), pBits, pbmi, DIB_RGB_COLORS);
+
+    if (bmpDst.GetSafeHandle() != nullptr)
+        bmpDst.DeleteObject();
+
+    HBITMAP hbmNew = ::CreateCompatibleBitmap(hdcScreen, bm.bmWidth, bm.bmHeight);
+    ::SetDIBits(hdcScreen, hbmNew, 0, static_cast<UINT>(bm.bmHeight), pBits, pbmi, DIB_RGB_COLORS);
+    bmpDst.Attach(hbmNew);
+    bmpDst.SetBitmapDimension(bm.bmWidth, bm.bmHeight);
+
+    delete[] pBits;
+    delete pbmi;
+    ::ReleaseDC(nullptr, hdcScreen);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Region building
+// ---------------------------------------------------------------------------
+
+bool BuildLayerRegion(CQuillaneLayer* pLayer)
+{
+    BITMAP bm;
+    if (pLayer == nullptr || pLayer->m_bitmap.GetSafeHandle() == nullptr ||
+        pLayer->m_bitmap.GetObject(sizeof(BITMAP), &bm) == 0)
+        return false;
+
+    ReadKeyColour(*pLayer, KeyPixelRule::RegionBuilding);
+    const COLORREF crKey = pLayer->m_crTransparent;
+
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(nullptr);
+    CBitmap* pOldBitmap = dcMem.SelectObject(&pLayer->m_bitmap);
+
+    pLayer->m_bHasRegion = true;
+    if (pLayer->m_rgn.GetSafeHandle() != nullptr)
+        pLayer->m_rgn.DeleteObject();
+    pLayer->m_rgn.CreateRectRgn(0, 0, 0, 0);
+    // Each run of non-key pixels in a row becomes one rectangle, one pixel high.
+    JoinRunsByPixel(dcMem, pLayer->m_rgn, bm.bmWidth, bm.bmHeight, crKey);
+
+    if (pOldBitmap != nullptr)
+        dcMem.SelectObject(pOldBitmap);
+    dcMem.DeleteDC();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// DrawLayer and the composite
+// ---------------------------------------------------------------------------
+
+bool DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer, SIZE client)
+{
+    // A target without a picture has nothing to draw into.
+    if (pTarget == nullptr || pTarget->GetSafeHandle() == nullptr || pLayer == nullptr ||
+        pLayer->m_bitmap.GetSafeHandle() == nullptr)
+        return false;
+
+    ReadKeyColour(*pLayer, KeyPixelRule::Drawing);
+    const COLORREF crKey = pLayer->m_crTransparent;
+    const int W = client.cx;
+    const int H = client.cy;
+    const CSize size = pLayer->m_bitmap.GetBitmapDimension();
+    const int w = size.cx;
+    const int h = size.cy;
+    const CPoint P = pLayer->m_ptPosition;
+
+    CDC dcLayer;
+    CDC dcTarget;
+    dcLayer.CreateCompatibleDC(nullptr);
+    dcTarget.CreateCompatibleDC(nullptr);
+    CBitmap* pOldLayerBitmap = dcLayer.SelectObject(&pLayer->m_bitmap);
+    CBitmap* pOldTargetBitmap = dcTarget.SelectObject(pTarget);
+
+    if (!pLayer->m_bTransparent) {
+        // A client-sized block: what lies beyond the layer's bitmap keeps
+        // the target's pixels.
+        dcTarget.BitBlt(P.x, P.y, W, H, &dcLayer, 0, 0, SRCCOPY);
+    } else if (crKey == CLR_INVALID) {
+        // A key pixel outside the bitmap reads CLR_INVALID, a colour that no
+        // pixel has: the whole layer rectangle is drawn, as its hit region
+        // covers the whole rectangle too.
+        dcTarget.BitBlt(P.x, P.y, w, h, &dcLayer, 0, 0, SRCCOPY);
+    } else {
+        DrawKeyedByRasterCalls(dcLayer, dcTarget, W, H, P, w, h, crKey);
+    }
+
+    if (pOldLayerBitmap != nullptr)
+        dcLayer.SelectObject(pOldLayerBitmap);
+    if (pOldTargetBitmap != nullptr)
+        dcTarget.SelectObject(pOldTargetBitmap);
+    dcLayer.DeleteDC();
+    dcTarget.DeleteDC();
+    return true;
+}
+
+void Compose(RasterPath drawPath, CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client, CDC* pDC)
+{
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(pDC);
+    CBitmap* pOldBitmap = dcMem.SelectObject(&composite);
+    dcMem.FillSolidRect(0, 0, client.cx, client.cy, crBackground);
+    if (pOldBitmap != nullptr)
+        dcMem.SelectObject(pOldBitmap);
+    dcMem.DeleteDC();
+
+    for (int i = 0; i < layers.GetSize(); i++) {
+        if (layers[i].m_bVisible)
+            DrawLayerInto(drawPath, &composite, &layers[i], client);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Painting over a copy
+// ---------------------------------------------------------------------------
+
+void PaintOverCopy(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client)
+{
+    // Painting never draws into the composite: it draws over a copy.
+    CBitmap bmpWork;
+    CopyBitmapBy(path, composite, bmpWork);
+    // Before the first Refresh there is no composite, and nothing to show.
+    if (bmpWork.GetSafeHandle() == nullptr)
+        return;
+
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(&dc);
+
+    // Each overlay is drawn into the copy as DrawLayer draws a layer; the
+    // part of a higher layer is a layer of its own, cut from its bitmap.
+    class OntoCopy : public DragOverlays
+    {
+    public:
+        OntoCopy(RasterPath path, CDC& dc, CBitmap& work, SIZE client)
+            : m_path(path)
+            , m_dc(dc)
+            , m_work(work)
+            , m_client(client)
+        {}
+        void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) override
+        {
+            RECT rcSource;
+            if (!RectInLayer(rcOverlap, layer, &rcSource))
+                return;
+            CQuillaneLayer* pPiece = new CQuillaneLayer(layer);
+            // Drawn with the layer's key colour: no key pixel is read from
+            // the cut bitmap.
+            pPiece->m_ptTransparent.x = -1;
+            pPiece->m_ptTransparent.y = -1;
+            pPiece->m_ptPosition = POINT{rcOverlap.left, rcOverlap.top};
+            CopyBitmapRect(layer.m_bitmap, pPiece->m_bitmap, rcSource, &m_dc);
+            DrawLayerInto(m_path, &m_work, pPiece, m_client);
+            delete pPiece;
+        }
+        void DrawWhole(CQuillaneLayer& layer) override { DrawLayerInto(m_path, &m_work, &layer, m_client); }
+
+    private:
+        RasterPath m_path;
+        CDC& m_dc;
+        CBitmap& m_work;
+        SIZE m_client;
+    };
+    OntoCopy overlays(path, dc, bmpWork, client);
+    DrawDragOverlays(&dc, layers, overlays);
+
+    CBitmap* pOldBitmap = dcMem.SelectObject(&bmpWork);
+    dc.BitBlt(0, 0, client.cx, client.cy, &dcMem, 0, 0, SRCCOPY);
+    if (pOldBitmap != nullptr)
+        dcMem.SelectObject(pOldBitmap);
+    bmpWork.DeleteObject();
+    dcMem.DeleteDC();
+}
+
+} // namespace quillane::control::rastercalls

@@ -1,0 +1,33 @@
+// The raster-call sequences that define the control's pixels, step by step: the one home of the
+// way RasterPath::RasterCalls goes (LayerRaster.h), which the control also
+// takes where pixels cannot be reached in memory. Internal to the control
+// library: callers go through LayerRaster.h, which chooses the way.
+#pragma once
+
+#include "LayerRaster.h"
+
+namespace quillane::control::rastercalls {
+
+// CopyBitmap: GetDIBits of the whole source into a 24-bit buffer,
+// SetDIBits of it into a new bitmap compatible with the screen.
+bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst);
+
+// Region building: every pixel read with GetPixel, each run of
+// non-key pixels joined to the region as it closes.
+bool BuildLayerRegion(CQuillaneLayer* pLayer);
+
+// DrawLayer: an opaque layer as one client-sized block copy, a
+// keyed one through a mask, a hole picture and a work picture.
+bool DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer, SIZE client);
+
+// RebuildComposite's picture (the background fill and the layers drawn bottom first) in the new composite:
+// the background filled with FillSolidRect, then each visible layer drawn,
+// bottom first, by DrawLayerInto the given way.
+void Compose(RasterPath drawPath, CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client, CDC* pDC);
+
+// OnPaint, after BeginPaint: the composite copied, the overlays of a
+// drag drawn over the copy, the copy put on the window; the copy and the
+// draws made the given way.
+void PaintOverCopy(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client);
+
+} // namespace quillane::control::rastercalls

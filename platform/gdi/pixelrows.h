@@ -1,0 +1,131 @@
+// Pixel rows: operations of the raster platform on the pixel storage of
+// colour bitmaps, for a caller that makes pictures in memory instead of
+// through raster calls (the control draws, composes, paints and builds hit
+// regions with them).
+//
+// The storage is reached through PixelAccess (gdiplatform.h): pixels
+// 0x00RRGGBB, rows top first, `stride` pixels from one row to the next.
+// Every pointer into it is taken through a call that checks its bounds:
+// AccessPixelRect cuts a rectangle out of a picture only when it lies wholly
+// inside, and PixelRow gives a row only when it exists. The row operations
+// then work on n pixels from the pointers they are given; they check
+// nothing, and the rows they are given never overlap.
+//
+// Each operation gives exactly the pixels of a raster call or sequence,
+// named with it, so that a caller can take the one or the other and get the
+// same picture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gdiplatform.h"
+#include "wingdi.h"
+
+namespace quillane::gdi {
+
+// ---------------------------------------------------------------------------
+// Pixel values
+// ---------------------------------------------------------------------------
+// A colour pixel is 0x00RRGGBB; a COLORREF is 0x00BBGGRR. Raster calls never
+// set the fourth byte of a pixel (bits 24 to 31), and read pixels without it
+// (GetPixel); only a caller writing the storage itself can set it.
+constexpr std::uint32_t kColourMask = 0x00FFFFFF;
+
+// COLORREF <-> pixel: the same swap both ways, the fourth byte dropped.
+constexpr std::uint32_t SwapRB(std::uint32_t c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+constexpr std::uint32_t ColourToPixel(COLORREF c)
+{
+    return SwapRB(c & kColourMask);
+}
+constexpr COLORREF PixelToColour(std::uint32_t p)
+{
+    return SwapRB(p & kColourMask);
+}
+
+// ---------------------------------------------------------------------------
+// Access with bounds
+// ---------------------------------------------------------------------------
+
+// The pixels of the colour bitmap that a context draws into: a memory
+// context's selected bitmap, or the window surface of a window's context.
+// False when the context holds no colour bitmap.
+bool AccessDCPixels(HDC hdc, PixelAccess* access);
+
+// The pixels of rectangle rc of a picture (right and bottom edges excluded)
+// as a picture of their own: the same storage and stride, pixel (0, 0) at
+// (rc.left, rc.top). False, with *part untouched, when rc is empty or does
+// not lie wholly inside the picture.
+inline bool AccessPixelRect(const PixelAccess& pixels, const RECT& rc, PixelAccess* part)
+{
+    if (rc.left < 0 || rc.top < 0 || rc.left >= rc.right || rc.top >= rc.bottom || rc.right > pixels.width ||
+        rc.bottom > pixels.height || pixels.bits == nullptr)
+        return false;
+    *part = pixels;
+    part->bits = pixels.bits + static_cast<std::size_t>(rc.top) * static_cast<std::size_t>(pixels.stride) +
+                 static_cast<std::size_t>(rc.left);
+    part->width = rc.right - rc.left;
+    part->height = rc.bottom - rc.top;
+    return true;
+}
+
+// The first pixel of row y of a picture, or nullptr when the picture has no
+// row y. Its `width` pixels follow.
+inline std::uint32_t* PixelRow(const PixelAccess& pixels, int y)
+{
+    if (y < 0 || y >= pixels.height || pixels.bits == nullptr)
+        return nullptr;
+    return pixels.bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.stride);
+}
+
+// ---------------------------------------------------------------------------
+// Row operations: n pixels (n >= 0) from d and from s, rows that do not overlap
+// ---------------------------------------------------------------------------
+
+// d = s, all four bytes: BitBlt with SRCCOPY between colour bitmaps.
+void CopyRow(std::uint32_t* d, const std::uint32_t* s, int n);
+
+// d = s without its fourth byte: the pixels of a copy through a 24-bit
+// buffer (GetDIBits into it, SetDIBits from it).
+void CopyColourRow(std::uint32_t* d, const std::uint32_t* s, int n);
+
+// Where s is not the key, d = s without its fourth byte; where s is the key
+// (all four bytes equal), d stays. The pixels of a keyed draw by raster
+// calls (a mask of the key made with the key as background colour, a hole
+// cut with it, the layer or-ed in) within the rectangle drawn, for a key
+// whose fourth byte is 0, so that a pixel with a fourth byte is never the
+// key. (The raster calls also clear the fourth byte of target pixels they
+// leave; their colours are the same.) Blocks of pixels that are all key are
+// passed over, and the others are blended without a branch a pixel, in AVX2
+// on processors that have it. FindNonKeyRuns with mask 0xFFFFFFFF gives the
+// runs this copy changes.
+void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
+
+// d = value, n pixels: a solid fill (FillSolidRect) of a colour bitmap.
+void FillRow(std::uint32_t* d, int n, std::uint32_t value);
+
+// CopyColourRow over two pictures of the same size, row by row. False, with
+// nothing copied, when their sizes differ.
+bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from);
+
+// ---------------------------------------------------------------------------
+// Key runs
+// ---------------------------------------------------------------------------
+
+// Appends to *runs each maximal run of pixels that are not the key, as the
+// rectangle [left, right) x [y, y + 1) in the picture's coordinates: rows top
+// first, runs left to right in each row, so that a region takes them in the
+// order it joins at constant cost. A pixel p is the key when
+// (p & mask) == key:
+// - mask kColourMask compares colours, fourth byte left out, as GetPixel
+//   reads a pixel (region building);
+// - mask 0xFFFFFFFF compares all four bytes, as CopyKeyedRow does (the runs
+//   that a keyed draw changes).
+// A key with bits outside the mask is no pixel's: every row is one run.
+// False when memory runs out; *runs may then hold some of the runs.
+bool FindNonKeyRuns(const PixelAccess& pixels, std::uint32_t key, std::uint32_t mask, std::vector<RECT>* runs);
+
+} // namespace quillane::gdi

@@ -1,0 +1,267 @@
+// The row operations of pixelrows.h: access that checks its bounds, and
+// copies, keyed copies, fills and key runs checked pixel by pixel against a
+// plain model (and the copies against the raster calls they stand for), on
+// row lengths around the blocks the loops work in, at every alignment.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "GdiTestUtil.h"
+#include "pixelrows.h"
+
+namespace gditest {
+namespace {
+
+using quillane::gdi::PixelAccess;
+namespace gdi = quillane::gdi;
+
+class PixelRowsTest : public GdiTest
+{};
+
+// A fixed pseudo-random sequence of pixels drawn from a few values, some
+// with a fourth byte, so that runs of every length occur.
+std::vector<std::uint32_t> Noise(std::size_t n, unsigned seed)
+{
+    static const std::uint32_t values[] = {0x00FF00FF, 0x00FF00FF, 0x00000000, 0x00123456,
+                                           0x5AFF00FF, 0x01123456, 0x00FFFFFF};
+    std::vector<std::uint32_t> v(n);
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        v[i] = (state >> 28) < 5 && i > 0 ? v[i - 1] : values[(state >> 24) % 7];
+    }
+    return v;
+}
+
+TEST_F(PixelRowsTest, RectanglesAreCutOnlyInside)
+{
+    std::vector<std::uint32_t> storage(10 * 8, 0);
+    PixelAccess pixels;
+    pixels.bits = storage.data();
+    pixels.width = 7;
+    pixels.height = 8;
+    pixels.stride = 10;
+    pixels.bitsPerPixel = 32;
+
+    PixelAccess part;
+    ASSERT_TRUE(gdi::AccessPixelRect(pixels, RECT{2, 3, 7, 8}, &part));
+    EXPECT_EQ(part.bits, storage.data() + 3 * 10 + 2);
+    EXPECT_EQ(part.width, 5);
+    EXPECT_EQ(part.height, 5);
+    EXPECT_EQ(part.stride, 10);
+    // A part of a part.
+    PixelAccess inner;
+    ASSERT_TRUE(gdi::AccessPixelRect(part, RECT{1, 1, 2, 5}, &inner));
+    EXPECT_EQ(inner.bits, storage.data() + 4 * 10 + 3);
+    EXPECT_FALSE(gdi::AccessPixelRect(part, RECT{1, 1, 2, 6}, &inner));
+
+    const RECT outside[] = {
+        {-1, 0, 3, 3},     {0, -1, 3, 3}, {0, 0, 8, 3}, {0, 0, 3, 9}, {3, 3, 3, 5},
+        {3, 3, 5, 3},      {5, 3, 4, 6},  {7, 0, 8, 1}, {0, 8, 1, 9}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {INT_MAX, 0, 1, 1}};
+    for (const RECT& rc : outside) {
+        PixelAccess untouched;
+        untouched.width = 99;
+        EXPECT_FALSE(gdi::AccessPixelRect(pixels, rc, &untouched))
+            << rc.left << ", " << rc.top << ", " << rc.right << ", " << rc.bottom;
+        EXPECT_EQ(untouched.width, 99);
+    }
+
+    EXPECT_EQ(gdi::PixelRow(pixels, 0), storage.data());
+    EXPECT_EQ(gdi::PixelRow(pixels, 7), storage.data() + 70);
+    EXPECT_EQ(gdi::PixelRow(pixels, 8), nullptr);
+    EXPECT_EQ(gdi::PixelRow(pixels, -1), nullptr);
+    EXPECT_EQ(gdi::PixelRow(PixelAccess{}, 0), nullptr);
+}
+
+TEST_F(PixelRowsTest, TheContextGivesThePixelsItDrawsInto)
+{
+    HBITMAP colour = CreateBitmap(5, 4, 1, 32, nullptr);
+    HBITMAP mono = CreateBitmap(5, 4, 1, 1, nullptr);
+    PixelAccess own;
+    ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(colour, &own));
+    {
+        Selected dc(colour);
+        PixelAccess pixels;
+        ASSERT_TRUE(gdi::AccessDCPixels(dc.dc(), &pixels));
+        EXPECT_EQ(pixels.bits, own.bits);
+        EXPECT_EQ(pixels.width, 5);
+        EXPECT_EQ(pixels.height, 4);
+    }
+    {
+        Selected dc(mono);
+        PixelAccess pixels;
+        EXPECT_FALSE(gdi::AccessDCPixels(dc.dc(), &pixels));
+    }
+    HDC empty = CreateCompatibleDC(nullptr);
+    PixelAccess pixels;
+    EXPECT_FALSE(gdi::AccessDCPixels(empty, &pixels)) << "the stock bitmap of a new context";
+    DeleteDC(empty);
+    EXPECT_FALSE(gdi::AccessDCPixels(empty, &pixels)) << "a deleted context";
+    EXPECT_FALSE(gdi::AccessDCPixels(nullptr, &pixels));
+    DeleteObject(colour);
+    DeleteObject(mono);
+}
+
+TEST_F(PixelRowsTest, CopiesAndFillsEveryLengthAndAlignment)
+{
+    const std::vector<std::uint32_t> source = Noise(80, 1);
+    for (int offset = 0; offset < 4; ++offset)
+        for (int n = 0; n <= 70; ++n) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << ", " << n << " pixels");
+            const std::uint32_t* s = source.data() + offset;
+            const std::vector<std::uint32_t> before = Noise(80, 2);
+
+            std::vector<std::uint32_t> d = before;
+            gdi::CopyRow(d.data() + offset, s, n);
+            for (int i = 0; i < 80; ++i)
+                ASSERT_EQ(d[i], i >= offset && i < offset + n ? s[i - offset] : before[i]) << "copy, pixel " << i;
+
+            d = before;
+            gdi::CopyColourRow(d.data() + offset, s, n);
+            for (int i = 0; i < 80; ++i)
+                ASSERT_EQ(d[i], i >= offset && i < offset + n ? s[i - offset] & 0x00FFFFFFu : before[i])
+                    << "colour copy, pixel " << i;
+
+            d = before;
+            gdi::CopyKeyedRow(d.data() + offset, s, n, 0x00FF00FF);
+            for (int i = 0; i < 80; ++i) {
+                const bool inside = i >= offset && i < offset + n;
+                const bool key = inside && s[i - offset] == 0x00FF00FFu;
+                ASSERT_EQ(d[i], inside && !key ? s[i - offset] & 0x00FFFFFFu : before[i]) << "keyed copy, pixel " << i;
+            }
+
+            d = before;
+            gdi::FillRow(d.data() + offset, n, 0x00ABCDEF);
+            for (int i = 0; i < 80; ++i)
+                ASSERT_EQ(d[i], i >= offset && i < offset + n ? 0x00ABCDEFu : before[i]) << "fill, pixel " << i;
+        }
+}
+
+TEST_F(PixelRowsTest, KeyedCopyPassesOverBlocksOfKeys)
+{
+    // Whole blocks of key, a block with one pixel that is not, and a key
+    // pixel carrying a fourth byte (not the key).
+    std::vector<std::uint32_t> s(64, 0x00FF00FF);
+    s[20] = 0x00010203;
+    s[40] = 0x5AFF00FF;
+    std::vector<std::uint32_t> d(64, 0x7F112233);
+    gdi::CopyKeyedRow(d.data(), s.data(), 64, 0x00FF00FF);
+    for (int i = 0; i < 64; ++i) {
+        const std::uint32_t expected = i == 20 ? 0x00010203u : i == 40 ? 0x00FF00FFu : 0x7F112233u;
+        EXPECT_EQ(d[i], expected) << "pixel " << i;
+    }
+}
+
+// The copies stand for raster calls: CopyRow for BitBlt with SRCCOPY,
+// CopyColourRow for a copy through a 24-bit buffer.
+TEST_F(PixelRowsTest, CopiesGiveThePixelsOfTheirRasterCalls)
+{
+    const int w = 37;
+    const int h = 3;
+    HBITMAP from = CreateBitmap(w, h, 1, 32, nullptr);
+    HBITMAP blitted = CreateBitmap(w, h, 1, 32, nullptr);
+    HBITMAP buffered = CreateBitmap(w, h, 1, 32, nullptr);
+    PixelAccess src, viaBlit, viaBuffer;
+    ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(from, &src));
+    ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(blitted, &viaBlit));
+    ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(buffered, &viaBuffer));
+    const std::vector<std::uint32_t> noise = Noise(static_cast<std::size_t>(w * h), 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            gdi::PixelRow(src, y)[x] = noise[static_cast<std::size_t>(y * w + x)];
+    {
+        Selected dcFrom(from);
+        Selected dcTo(blitted);
+        BitBlt(dcTo.dc(), 0, 0, w, h, dcFrom.dc(), 0, 0, SRCCOPY);
+    }
+    HDC screen = GetDC(nullptr);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 24;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    std::vector<BYTE> buffer(static_cast<std::size_t>((w * 3 + 3) & ~3) * h);
+    ASSERT_EQ(GetDIBits(screen, from, 0, h, buffer.data(), &bmi, DIB_RGB_COLORS), h);
+    ASSERT_EQ(SetDIBits(screen, buffered, 0, h, buffer.data(), &bmi, DIB_RGB_COLORS), h);
+    ReleaseDC(nullptr, screen);
+
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        gdi::CopyRow(row.data(), gdi::PixelRow(src, y), w);
+        EXPECT_TRUE(std::equal(row.begin(), row.end(), gdi::PixelRow(viaBlit, y))) << "row " << y;
+        gdi::CopyColourRow(row.data(), gdi::PixelRow(src, y), w);
+        EXPECT_TRUE(std::equal(row.begin(), row.end(), gdi::PixelRow(viaBuffer, y))) << "row " << y;
+    }
+    EXPECT_TRUE(gdi::CopyColourPixels(viaBlit, src));
+    for (int y = 0; y < h; ++y)
+        EXPECT_TRUE(std::equal(gdi::PixelRow(viaBlit, y), gdi::PixelRow(viaBlit, y) + w, gdi::PixelRow(viaBuffer, y)));
+    PixelAccess smaller = src;
+    smaller.width = w - 1;
+    EXPECT_FALSE(gdi::CopyColourPixels(viaBlit, smaller)) << "sizes differ";
+    DeleteObject(from);
+    DeleteObject(blitted);
+    DeleteObject(buffered);
+}
+
+// The runs a plain scan of the picture finds.
+std::vector<RECT> ModelRuns(const PixelAccess& pixels, std::uint32_t key, std::uint32_t mask)
+{
+    std::vector<RECT> runs;
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint32_t* row = gdi::PixelRow(pixels, y);
+        int start = -1;
+        for (int x = 0; x <= pixels.width; ++x) {
+            const bool open = x < pixels.width && (row[x] & mask) != key;
+            if (open && start < 0)
+                start = x;
+            if (!open && start >= 0) {
+                runs.push_back(RECT{start, y, x, y + 1});
+                start = -1;
+            }
+        }
+    }
+    return runs;
+}
+
+TEST_F(PixelRowsTest, KeyRunsAreTheRunsOfEveryOtherPixel)
+{
+    struct Rule
+    {
+        const char* name;
+        std::uint32_t key;
+        std::uint32_t mask;
+    };
+    const Rule rules[] = {
+        {"colours", 0x00FF00FF, gdi::kColourMask},
+        {"all four bytes", 0x00FF00FF, 0xFFFFFFFF},
+        {"a key with a fourth byte, all four bytes", 0x5AFF00FF, 0xFFFFFFFF},
+        {"a key beyond the mask", 0x01FF00FF, gdi::kColourMask},
+        {"black", 0x00000000, gdi::kColourMask},
+    };
+    for (int w : {0, 1, 7, 8, 9, 15, 16, 17, 33, 64, 65, 130}) {
+        std::vector<std::uint32_t> storage = Noise(static_cast<std::size_t>(w * 5 + 3), static_cast<unsigned>(w));
+        PixelAccess pixels;
+        pixels.bits = storage.data() + 3;
+        pixels.width = w;
+        pixels.height = w > 0 ? 5 : 0;
+        pixels.stride = w;
+        for (const Rule& rule : rules) {
+            SCOPED_TRACE(testing::Message() << w << " wide, " << rule.name);
+            std::vector<RECT> runs = {RECT{-1, -1, -1, -1}};
+            ASSERT_TRUE(gdi::FindNonKeyRuns(pixels, rule.key, rule.mask, &runs));
+            std::vector<RECT> expected = {RECT{-1, -1, -1, -1}};
+            const std::vector<RECT> model = ModelRuns(pixels, rule.key, rule.mask);
+            expected.insert(expected.end(), model.begin(), model.end());
+            ASSERT_EQ(runs.size(), expected.size()) << "runs are appended";
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                EXPECT_TRUE(::EqualRect(&runs[i], &expected[i])) << "run " << i;
+        }
+    }
+}
+
+} // namespace
+} // namespace gditest
