@@ -87,7 +87,7 @@ public:
     void SetBackgroundColor(COLORREF crBackground, bool bRefresh);
     COLORREF GetBackgroundColor() const;
 
-    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     bool RebuildComposite();
