@@ -474,7 +474,9 @@ const FrameCase kFrames[] = {
     {"dialog frame and border", WS_CAPTION, 0, 3},
 };
 
-class FrameTest : public ::testing::Test
+// A top-level window for the frame and static cases, destroyed afterwards
+// with every GDI object it made given back.
+class TopLevelTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(CreateTopLevel(top, 40, 40, 200, 150)); }
@@ -487,6 +489,9 @@ protected:
     GdiCounts counts;
     CWnd top;
 };
+
+class FrameTest : public TopLevelTest
+{};
 
 } // namespace
 
@@ -567,19 +572,8 @@ std::string SolidIcon(COLORREF color)
     return b;
 }
 
-class StaticTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(CreateTopLevel(top, 40, 40, 200, 150)); }
-    void TearDown() override
-    {
-        top.DestroyWindow();
-        quillane::wnd::PumpEvents();
-        EXPECT_TRUE(counts.Unchanged());
-    }
-    GdiCounts counts;
-    CWnd top;
-};
+class StaticTest : public TopLevelTest
+{};
 
 // A static bound to an object that paints its own picture and then lets the
 // static do its part, as a control made from a dialog's static does.
