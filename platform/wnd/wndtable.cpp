@@ -85,7 +85,9 @@ void EnsureBuiltinClasses()
 
 // The styles as hints to the window manager: the kind of window and which
 // buttons its title bar has. (A window without a sizing border also gets a
-// fixed size: SyncPeerGeometry.)
+// fixed size: SyncPeerGeometry.) Hints are all a client can give: some
+// managers keep their own minimise and maximise buttons whatever they say,
+// and only refuse to maximise a window of fixed size.
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned)
 {
     Qt::WindowFlags flags;
