@@ -38,6 +38,15 @@ struct PixelAccess
 };
 bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access);
 
+// How many times any bitmap's recorded dimension has been set
+// (SetBitmapDimensionEx): a caller that remembers recorded sizes of bitmaps
+// knows them all still true while the count stays the same.
+std::uint64_t BitmapDimensionChanges();
+
+// True when every pixel of rc (a non-empty rectangle) lies in the region: a
+// caller about to add rc to the region can tell that nothing would change.
+bool RegionContainsRect(HRGN hrgn, const RECT& rc);
+
 // CreateCompatibleBitmap for a caller that writes every pixel of the new
 // bitmap before anything reads one: a colour bitmap may take over the storage
 // of one deleted before it, old pixels and all, instead of being cleared.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "gdi_internal.h"
+#include "gdiplatform.h"
 #include "invariants.h"
 
 namespace quillane::gdi::detail {
@@ -523,6 +524,28 @@ BOOL PtInRegion(HRGN hrgn, int x, int y)
 {
     Region* r = LookupRegion(hrgn);
     return r && r->data.Contains(x, y) ? TRUE : FALSE;
+}
+
+bool quillane::gdi::RegionContainsRect(HRGN hrgn, const RECT& rc)
+{
+    const Region* r = LookupRegion(hrgn);
+    if (!r || rc.left >= rc.right || rc.top >= rc.bottom)
+        return false;
+    // The bands from rc's top down must follow one another without a gap,
+    // each with one span across all of rc's columns.
+    const RegionData& d = r->data;
+    int y = rc.top;
+    for (std::size_t i = d.FirstBandBelow(y); y < rc.bottom; ++i) {
+        if (i >= d.bands.size() || d.bands[i].top > y)
+            return false;
+        const Span* s = d.SpansOf(d.bands[i]);
+        const Span* e = s + d.bands[i].count;
+        const Span* it = std::upper_bound(s, e, rc.left, [](int v, const Span& sp) { return v < sp.right; });
+        if (it == e || it->left > rc.left || it->right < rc.right)
+            return false;
+        y = d.bands[i].bottom;
+    }
+    return true;
 }
 
 BOOL RectInRegion(HRGN hrgn, const RECT* lprect)

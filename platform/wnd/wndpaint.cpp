@@ -511,6 +511,20 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
     Window* w = Find(hWnd);
     if (!w)
         return FALSE;
+    // A rectangle already in the update region changes nothing but the erase
+    // flag; it was asked to be shown when it was added. A paint during a drag
+    // invalidates what its mouse move just did, and this keeps that cheap.
+    if (lpRect && w->invalid) {
+        const RECT client = ClientRectOf(w);
+        RECT r{};
+        if (!::IntersectRect(&r, lpRect, &client))
+            return TRUE;
+        if (quillane::gdi::RegionContainsRect(w->update, r)) {
+            if (bErase)
+                w->erase = true;
+            return TRUE;
+        }
+    }
     HRGN part = ClientPart(w, nullptr, lpRect);
     AddToUpdate(w, part, bErase != FALSE);
     ::DeleteObject(part);

@@ -8,6 +8,7 @@
 
 #include "afxgdi.h"
 #include "GdiTestUtil.h"
+#include "gdiplatform.h"
 
 namespace gditest {
 namespace {
@@ -93,6 +94,35 @@ TEST_F(RegionTest, PtInRegionExcludesRightAndBottomEdges)
     EXPECT_TRUE(RectInRegion(rgn, &overlapping));
     EXPECT_TRUE(RectInRegion(rgn, &reversed));
     EXPECT_FALSE(RectInRegion(rgn, &empty));
+    DeleteObject(rgn);
+}
+
+TEST_F(RegionTest, ContainsRectExactlyWhenItContainsEveryPixel)
+{
+    // Random unions of rectangles on a small grid, and random rectangles
+    // asked about, against a pixel-by-pixel answer.
+    std::mt19937 rng(7);
+    auto coord = [&] { return static_cast<int>(rng() % 24); };
+    for (int round = 0; round < 300; ++round) {
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        const int parts = 1 + static_cast<int>(rng() % 5);
+        for (int i = 0; i < parts; ++i) {
+            HRGN part = CreateRectRgn(coord(), coord(), coord(), coord());
+            CombineRgn(rgn, rgn, part, RGN_OR);
+            DeleteObject(part);
+        }
+        RECT rc{coord(), coord(), 0, 0};
+        rc.right = rc.left + 1 + static_cast<int>(rng() % 8);
+        rc.bottom = rc.top + 1 + static_cast<int>(rng() % 8);
+        bool every = true;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x)
+                every = every && PtInRegion(rgn, x, y);
+        EXPECT_EQ(quillane::gdi::RegionContainsRect(rgn, rc), every) << "round " << round << ": " << Rects(rgn);
+        DeleteObject(rgn);
+    }
+    HRGN rgn = CreateRectRgn(0, 0, 10, 10);
+    EXPECT_FALSE(quillane::gdi::RegionContainsRect(rgn, RECT{2, 2, 2, 5})) << "an empty rectangle";
     DeleteObject(rgn);
 }
 

@@ -196,6 +196,17 @@ TEST_F(PaintTest, EraseFollowsTheRequestAndItsAnswer)
         EXPECT_EQ(child.erases, c.erases) << "erase " << c.erase << " answer " << c.answer;
         EXPECT_EQ(child.lastFErase, c.fErase) << "erase " << c.erase << " answer " << c.answer;
     }
+
+    // A part already invalid without erasing, invalidated again with it, is
+    // erased: the second request adds nothing to the region but the erase.
+    child.erases = 0;
+    child.eraseAnswer = -1;
+    const CRect all(0, 0, 20, 10);
+    const CRect inside(5, 2, 15, 8);
+    child.InvalidateRect(&all, FALSE);
+    child.InvalidateRect(&inside, TRUE);
+    child.UpdateWindow();
+    EXPECT_EQ(child.erases, 1);
 }
 
 TEST_F(PaintTest, DefaultEraseFillsTheClassBackground)
@@ -335,6 +346,19 @@ const UpdateCase kUpdates[] = {
     {"clipped to the client area", {{-5, -5, 3, 3}, {35, 25, 60, 60}}, {}, {{0, 0, 3, 3}, {35, 25, 40, 30}}},
     {"validating the middle leaves both ends", {{0, 0, 20, 10}}, {{5, 0, 15, 10}}, {{0, 0, 5, 10}, {15, 0, 20, 10}}},
     {"validating one of two leaves the other", {{1, 1, 4, 4}, {30, 20, 36, 26}}, {{0, 0, 10, 10}}, {{30, 20, 36, 26}}},
+    {"a part inside what is invalid changes nothing", {{0, 0, 20, 10}, {5, 2, 15, 8}}, {}, {{0, 0, 20, 10}}},
+    {"a part inside two parts that touch changes nothing",
+     {{0, 0, 20, 10}, {0, 10, 20, 20}, {5, 5, 15, 15}},
+     {},
+     {{0, 0, 20, 20}}},
+    {"a part across a gap between two parts fills the gap",
+     {{0, 0, 10, 10}, {0, 12, 10, 20}, {2, 5, 8, 15}},
+     {},
+     {{0, 0, 10, 10}, {0, 12, 10, 20}, {2, 5, 8, 15}}},
+    {"a part wider than what is invalid adds its sides",
+     {{5, 0, 15, 10}, {0, 2, 20, 8}},
+     {},
+     {{5, 0, 15, 10}, {0, 2, 20, 8}}},
     {"validating everything invalid leaves nothing",
      {{0, 0, 20, 10}, {30, 20, 36, 26}},
      {{0, 0, 20, 10}, {25, 15, 40, 30}},
