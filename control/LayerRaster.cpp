@@ -4,6 +4,7 @@
 #include "LayerRaster.h"
 
 #include "BitmapUtils.h"
+#include "LayerCache.h"
 #include "RasterCalls.h"
 #include "pixelrows.h"
 
@@ -19,6 +20,9 @@ namespace {
 
 namespace gdi = quillane::gdi;
 using gdi::PixelAccess;
+
+// The key of an outline layer, and the colour of all but its frame.
+constexpr COLORREF kOutlineKey = RGB(255, 0, 255);
 
 // ---------------------------------------------------------------------------
 // Pixels in memory
@@ -192,36 +196,6 @@ bool JoinRunsFromPixels(const PixelAccess& pixels, CRgn& rgn, COLORREF crKey)
     }
 }
 
-// True when every layer that a paint may draw can be drawn from memory: a
-// layer dragged live, and every visible layer that overlaps one (a part of
-// it may have to be drawn over the dragged one; such a part is cut from its
-// bitmap by its recorded size, which must then be the bitmap's). Layers
-// that overlap no dragged one are never drawn, and not looked at: a drag
-// step costs the same however many layers lie elsewhere.
-bool OverlaysInMemory(LayerStack& layers)
-{
-    std::vector<const CQuillaneLayer*> dragged;
-    for (int i = 0; i < layers.GetSize(); i++)
-        if (layers[i].m_bDragging)
-            dragged.push_back(&layers[i]);
-    auto overlapsDragged = [&](const CQuillaneLayer& layer) {
-        return std::any_of(dragged.begin(), dragged.end(),
-                           [&](const CQuillaneLayer* pDragged) { return LayerOverlap(*pDragged, layer, nullptr); });
-    };
-    for (int i = 0; i < layers.GetSize(); i++) {
-        CQuillaneLayer& layer = layers[i];
-        PixelAccess pixels;
-        if (layer.m_bitmap.GetSafeHandle() == nullptr ||
-            (!layer.m_bDragging && !(layer.m_bVisible && overlapsDragged(layer))))
-            continue;
-        const CSize size = layer.m_bitmap.GetBitmapDimension();
-        if (!PixelsOf(layer.m_bitmap, &pixels) || !IsSelectable(layer.m_bitmap) ||
-            (layer.m_bVisible && (size.cx != pixels.width || size.cy != pixels.height)))
-            return false;
-    }
-    return true;
-}
-
 // A layer's rectangle: from its position to its position plus its recorded
 // size, normalised, in 64 bits and then cut to the int range.
 struct LayerRect
@@ -232,15 +206,32 @@ struct LayerRect
     long long bottom;
 };
 
-LayerRect RectOfLayer(const CQuillaneLayer& layer)
+LayerRect RectOfLayer(const CQuillaneLayer& layer, SIZE size)
 {
-    const CSize size = layer.m_bitmap.GetBitmapDimension();
     const long long x1 = layer.m_ptPosition.x;
     const long long y1 = layer.m_ptPosition.y;
     const long long x2 = x1 + size.cx;
     const long long y2 = y1 + size.cy;
     auto cut = [](long long v) { return std::clamp<long long>(v, INT_MIN, INT_MAX); };
     return LayerRect{cut(std::min(x1, x2)), cut(std::min(y1, y2)), cut(std::max(x1, x2)), cut(std::max(y1, y2))};
+}
+
+LayerRect RectOfLayer(const CQuillaneLayer& layer)
+{
+    return RectOfLayer(layer, layer.m_bitmap.GetBitmapDimension());
+}
+
+// True when the two rectangles overlap with a non-zero area; the overlap, or
+// (0, 0, 0, 0), goes to *pRect (inside the int range, as both rectangles are).
+bool OverlapOf(const LayerRect& rc1, const LayerRect& rc2, RECT* pRect)
+{
+    const LayerRect overlap{std::max(rc1.left, rc2.left), std::max(rc1.top, rc2.top), std::min(rc1.right, rc2.right),
+                            std::min(rc1.bottom, rc2.bottom)};
+    const bool bOverlap = overlap.left < overlap.right && overlap.top < overlap.bottom;
+    *pRect = bOverlap ? RECT{static_cast<LONG>(overlap.left), static_cast<LONG>(overlap.top),
+                             static_cast<LONG>(overlap.right), static_cast<LONG>(overlap.bottom)}
+                      : RECT{0, 0, 0, 0};
+    return bOverlap;
 }
 
 // The rectangles being painted on dc: those of the update region, each cut
@@ -308,17 +299,10 @@ bool LayerOverlap(const CQuillaneLayer& layer1, const CQuillaneLayer& layer2, RE
 {
     if (layer1.m_bitmap.GetSafeHandle() == nullptr || layer2.m_bitmap.GetSafeHandle() == nullptr)
         return false;
-    const LayerRect rc1 = RectOfLayer(layer1);
-    const LayerRect rc2 = RectOfLayer(layer2);
-    const LayerRect overlap{std::max(rc1.left, rc2.left), std::max(rc1.top, rc2.top), std::min(rc1.right, rc2.right),
-                            std::min(rc1.bottom, rc2.bottom)};
-    const bool bOverlap = overlap.left < overlap.right && overlap.top < overlap.bottom;
-    if (pRect != nullptr) {
-        // Inside the int range, as both rectangles are.
-        *pRect = bOverlap ? RECT{static_cast<LONG>(overlap.left), static_cast<LONG>(overlap.top),
-                                 static_cast<LONG>(overlap.right), static_cast<LONG>(overlap.bottom)}
-                          : RECT{0, 0, 0, 0};
-    }
+    RECT rcOverlap;
+    const bool bOverlap = OverlapOf(RectOfLayer(layer1), RectOfLayer(layer2), &rcOverlap);
+    if (pRect != nullptr)
+        *pRect = rcOverlap;
     return bOverlap;
 }
 
@@ -341,7 +325,7 @@ CQuillaneLayer* MakeOutlineLayer(CDC* pDC, int x, int y, int cx, int cy, COLORRE
     pLayer->m_ptPosition.x = x;
     pLayer->m_ptPosition.y = y;
     pLayer->m_bTransparent = true;
-    pLayer->m_crTransparent = RGB(255, 0, 255);
+    pLayer->m_crTransparent = kOutlineKey;
 
     CDC dcMem;
     dcMem.CreateCompatibleDC(pDC);
@@ -350,7 +334,7 @@ CQuillaneLayer* MakeOutlineLayer(CDC* pDC, int x, int y, int cx, int cy, COLORRE
 
     CBrush brush;
     CPen pen;
-    brush.CreateSolidBrush(RGB(255, 0, 255));
+    brush.CreateSolidBrush(kOutlineKey);
     pen.CreatePen(PS_SOLID, 1, crOutline);
     CBrush* pOldBrush = dcMem.SelectObject(&brush);
     CPen* pOldPen = dcMem.SelectObject(&pen);
@@ -370,40 +354,76 @@ CQuillaneLayer* MakeOutlineLayer(CDC* pDC, int x, int y, int cx, int cy, COLORRE
     return pLayer;
 }
 
-void DrawDragOverlays(CDC* pDC, LayerStack& layers, DragOverlays& overlays)
+void DragOverlays::DrawOutline(const CQuillaneLayer& layer, CDC* pDC)
 {
-    CQuillaneLayer* pDragged = nullptr;
+    const CSize size = layer.m_bitmap.GetBitmapDimension();
+    CQuillaneLayer* pOutline =
+        MakeOutlineLayer(pDC, layer.m_ptPosition.x, layer.m_ptPosition.y, size.cx, size.cy, layer.m_crOutline);
+    if (pOutline != nullptr) {
+        DrawWhole(*pOutline);
+        delete pOutline;
+    }
+}
+
+std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, LayerCache* pCache)
+{
+    auto rectOf = [pCache](int i, const CQuillaneLayer& layer) {
+        return pCache != nullptr ? RectOfLayer(layer, pCache->RecordedSize(i, layer)) : RectOfLayer(layer);
+    };
+    std::vector<DragOverlay> found;
+    const CQuillaneLayer* pDragged = nullptr;
+    LayerRect rcDragged{};
     bool bRestore = false;
     for (int i = 0; i < layers.GetSize(); i++) {
         CQuillaneLayer* pLayer = &layers[i];
 
         // A higher layer that the dragged layer must stay under: the part of
-        // it that overlaps the dragged layer.
-        if (bRestore && pLayer->m_bVisible && pDragged != nullptr) {
-            RECT rcOverlap{0, 0, 0, 0};
-            if (LayerOverlap(*pDragged, *pLayer, &rcOverlap))
-                overlays.DrawPart(*pLayer, rcOverlap);
+        // it that overlaps the dragged layer (LayerOverlap, with the dragged
+        // layer's rectangle read once).
+        if (bRestore && pLayer->m_bVisible && pDragged != nullptr && pDragged->m_bitmap.GetSafeHandle() != nullptr &&
+            pLayer->m_bitmap.GetSafeHandle() != nullptr) {
+            RECT rcOverlap;
+            if (OverlapOf(rcDragged, rectOf(i, *pLayer), &rcOverlap))
+                found.push_back(DragOverlay{DragOverlay::Kind::Part, pLayer, rcOverlap});
         }
 
         // The layer being dragged live, where the mouse has taken it.
         if (pLayer->m_bDragging) {
-            overlays.DrawWhole(*pLayer);
+            found.push_back(DragOverlay{DragOverlay::Kind::Whole, pLayer, RECT{}});
             pDragged = pLayer;
+            rcDragged = rectOf(i, *pLayer);
             if (!pLayer->m_bDragOnTop)
                 bRestore = true;
         }
 
         // The frame of an outline drag.
-        if (pLayer->m_bOutlineDragging) {
-            const CSize size = pLayer->m_bitmap.GetBitmapDimension();
-            CQuillaneLayer* pOutline = MakeOutlineLayer(pDC, pLayer->m_ptPosition.x, pLayer->m_ptPosition.y, size.cx,
-                                                        size.cy, pLayer->m_crOutline);
-            if (pOutline != nullptr) {
-                overlays.DrawWhole(*pOutline);
-                delete pOutline;
-            }
+        if (pLayer->m_bOutlineDragging)
+            found.push_back(DragOverlay{DragOverlay::Kind::Outline, pLayer, RECT{}});
+    }
+    return found;
+}
+
+void DrawDragOverlays(CDC* pDC, const std::vector<DragOverlay>& found, DragOverlays& overlays)
+{
+    for (const DragOverlay& overlay : found) {
+        CQuillaneLayer& layer = *overlay.pLayer;
+        switch (overlay.kind) {
+        case DragOverlay::Kind::Part:
+            overlays.DrawPart(layer, overlay.rc);
+            break;
+        case DragOverlay::Kind::Whole:
+            overlays.DrawWhole(layer);
+            break;
+        case DragOverlay::Kind::Outline:
+            overlays.DrawOutline(layer, pDC);
+            break;
         }
     }
+}
+
+void DrawDragOverlays(CDC* pDC, LayerStack& layers, DragOverlays& overlays)
+{
+    DrawDragOverlays(pDC, FindDragOverlays(layers), overlays);
 }
 
 // ---------------------------------------------------------------------------
@@ -529,8 +549,30 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
     rastercalls::Compose(path, composite, layers, crBackground, client, pDC);
 }
 
+// True when every layer that a paint's overlays draw can be drawn from
+// memory: a layer dragged live, and each part of a higher layer (cut from
+// its bitmap by its recorded size, which must then be the bitmap's). Outline
+// layers are made in memory. Only the layers drawn are looked at: a drag
+// step costs the same however many layers lie elsewhere.
+bool OverlaysInMemory(const std::vector<DragOverlay>& found)
+{
+    for (const DragOverlay& overlay : found) {
+        if (overlay.kind == DragOverlay::Kind::Outline)
+            continue;
+        CQuillaneLayer& layer = *overlay.pLayer;
+        PixelAccess pixels;
+        if (layer.m_bitmap.GetSafeHandle() == nullptr)
+            continue;
+        const CSize size = layer.m_bitmap.GetBitmapDimension();
+        if (!PixelsOf(layer.m_bitmap, &pixels) || !IsSelectable(layer.m_bitmap) ||
+            (layer.m_bVisible && (size.cx != pixels.width || size.cy != pixels.height)))
+            return false;
+    }
+    return true;
+}
+
 void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client,
-                 const CRgn* pUpdate)
+                 const CRgn* pUpdate, LayerCache* pCache)
 {
     // The composite goes straight onto the window's surface, and the
     // overlays of a drag are drawn over it there, each cut to the parts of
@@ -542,9 +584,9 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
     PixelAccess surface;
     PixelAccess picture;
     std::vector<RECT> parts;
+    const std::vector<DragOverlay> found = FindDragOverlays(layers, pCache);
     if (path == RasterPath::RasterCalls || !PartsToPaint(dc, pUpdate, &parts) ||
-        !gdi::AccessDCPixels(dc.GetSafeHdc(), &surface) || !PixelsOf(composite, &picture) ||
-        !OverlaysInMemory(layers)) {
+        !gdi::AccessDCPixels(dc.GetSafeHdc(), &surface) || !PixelsOf(composite, &picture) || !OverlaysInMemory(found)) {
         rastercalls::PaintOverCopy(path, dc, composite, layers, client);
         return;
     }
@@ -592,14 +634,50 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
             for (const RECT& rcClip : m_parts)
                 DrawLayerPixels(m_surface, rcClip, pixels, layer, m_client);
         }
+        void DrawOutline(const CQuillaneLayer& layer, CDC* pDC) override
+        {
+            // The outline layer's only non-key pixels are its 1-pixel frame
+            // in the outline colour, drawn like any keyed layer inside the
+            // client area: the frame's four edges are filled in place. An
+            // outline the colour of the key shows nothing.
+            const CSize size = layer.m_bitmap.GetBitmapDimension();
+            const std::uint32_t colour = gdi::ColourToPixel(layer.m_crOutline);
+            if (colour == gdi::ColourToPixel(kOutlineKey))
+                return;
+            if (size.cx <= 0 || size.cy <= 0) {
+                DragOverlays::DrawOutline(layer, pDC);
+                return;
+            }
+            const long long x = layer.m_ptPosition.x;
+            const long long y = layer.m_ptPosition.y;
+            const long long right = x + size.cx;
+            const long long bottom = y + size.cy;
+            for (const RECT& rcClip : m_parts) {
+                RECT rcLimit = CutTo(0, 0, m_surface.width, m_surface.height, rcClip);
+                rcLimit = CutTo(0, 0, m_client.cx, m_client.cy, rcLimit);
+                FillPart(CutTo(x, y, right, y + 1, rcLimit), colour);
+                FillPart(CutTo(x, bottom - 1, right, bottom, rcLimit), colour);
+                FillPart(CutTo(x, y, x + 1, bottom, rcLimit), colour);
+                FillPart(CutTo(right - 1, y, right, bottom, rcLimit), colour);
+            }
+        }
 
     private:
+        void FillPart(const RECT& rc, std::uint32_t colour)
+        {
+            PixelAccess part;
+            if (rc.left >= rc.right || rc.top >= rc.bottom || !gdi::AccessPixelRect(m_surface, rc, &part))
+                return;
+            for (int row = 0; row < part.height; row++)
+                gdi::FillRow(gdi::PixelRow(part, row), part.width, colour);
+        }
+
         const PixelAccess& m_surface;
         const std::vector<RECT>& m_parts;
         SIZE m_client;
     };
     OntoSurface overlays(surface, parts, client);
-    DrawDragOverlays(&dc, layers, overlays);
+    DrawDragOverlays(&dc, found, overlays);
 }
 
 RECT DragDamage(const CQuillaneLayer& layer)

@@ -20,6 +20,8 @@
 
 #include "QuillaneLayer.h"
 
+#include <vector>
+
 namespace quillane::control {
 
 enum class RasterPath
@@ -27,6 +29,8 @@ enum class RasterPath
     Rows,
     RasterCalls,
 };
+
+class LayerCache;
 
 // The control's layer stack, bottom first.
 using LayerStack = CArray<CQuillaneLayer, const CQuillaneLayer&>;
@@ -67,7 +71,7 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
 // the box that dc is clipped to. The raster calls paint the client area
 // through dc's clipping either way.
 void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client,
-                 const CRgn* pUpdate = nullptr);
+                 const CRgn* pUpdate = nullptr, LayerCache* pCache = nullptr);
 
 // The client rectangle that a paint's overlays for a dragged layer can
 // change: the layer's recorded rectangle (a keyed draw, its outline frame,
@@ -133,7 +137,28 @@ public:
     virtual void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) = 0;
     // A whole layer: the live-dragged one, or an outline layer.
     virtual void DrawWhole(CQuillaneLayer& layer) = 0;
+    // The frame of the layer's outline drag: an outline layer of the
+    // layer's recorded size at its place, made on pDC and drawn whole.
+    virtual void DrawOutline(const CQuillaneLayer& layer, CDC* pDC);
 };
 void DrawDragOverlays(CDC* pDC, LayerStack& layers, DragOverlays& overlays);
+
+// The same overlays found first and drawn after: a paint that must know
+// which layers it will draw before drawing looks at each layer only once.
+struct DragOverlay
+{
+    enum class Kind
+    {
+        Part,    // rc (client coordinates) of a higher layer
+        Whole,   // a layer dragged live
+        Outline, // the frame of the layer's outline drag
+    };
+    Kind kind;
+    CQuillaneLayer* pLayer;
+    RECT rc;
+};
+// With a cache, the layers' recorded sizes come from it.
+std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, LayerCache* pCache = nullptr);
+void DrawDragOverlays(CDC* pDC, const std::vector<DragOverlay>& found, DragOverlays& overlays);
 
 } // namespace quillane::control

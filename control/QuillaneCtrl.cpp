@@ -1,5 +1,6 @@
 #include "QuillaneCtrl.h"
 
+#include "LayerCache.h"
 #include "LayerRaster.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ CQuillaneCtrl::CQuillaneCtrl()
     , m_bParentIsDialog(true)
     , m_bAutoBackground(false)
     , m_crBackground(RGB(0, 0, 0))
+    , m_pLayerCache(std::make_unique<quillane::control::LayerCache>())
 {}
 
 CQuillaneCtrl::~CQuillaneCtrl()
@@ -419,14 +421,15 @@ void CQuillaneCtrl::InvalidateDragArea()
 {
     // The last paint's overlays are taken from what it recorded, not from
     // the layers: an owner may have moved, resized or removed one since.
+    // No erasing: the paint puts a pixel on every one it is given.
     for (const RECT& rc : m_dragShown)
-        InvalidateRect(&rc, TRUE);
+        InvalidateRect(&rc, FALSE);
     m_dragShown.clear();
     for (int i = 0; i < m_layers.GetSize(); i++) {
         const CQuillaneLayer& layer = m_layers[i];
         if (layer.m_bDragging || layer.m_bOutlineDragging) {
             m_dragShown.push_back(quillane::control::DragDamage(layer));
-            InvalidateRect(&m_dragShown.back(), TRUE);
+            InvalidateRect(&m_dragShown.back(), FALSE);
         }
     }
 }
@@ -443,7 +446,7 @@ void CQuillaneCtrl::OnPaint()
     const bool bUpdate = GetUpdateRgn(&rgnUpdate, FALSE) != ERROR;
     CPaintDC dc(this);
     quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this),
-                                   bUpdate ? &rgnUpdate : nullptr);
+                                   bUpdate ? &rgnUpdate : nullptr, m_pLayerCache.get());
 }
 
 // ---------------------------------------------------------------------------

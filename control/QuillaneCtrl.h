@@ -12,10 +12,15 @@
 #include "afxtempl.h"
 #include "afxwin.h"
 
+#include <memory>
 #include <vector>
 
 #include "BitmapUtils.h"
 #include "QuillaneLayer.h"
+
+namespace quillane::control {
+class LayerCache;
+}
 
 class CQuillaneCtrl : public CStatic
 {
@@ -121,4 +126,6 @@ protected:
     // dragged layer's damage, client coordinates); outside them the window
     // showed the composite. Empty when no drag was painted.
     std::vector<RECT> m_dragShown;
+    // What the control remembers of its layers between paints (sizes, runs).
+    std::unique_ptr<quillane::control::LayerCache> m_pLayerCache;
 };

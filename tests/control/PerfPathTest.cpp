@@ -881,6 +881,35 @@ TEST_F(WindowPathTest, PaintsAsThroughACopy)
              Drag(9, {-5, -5}, false, true);
          },
          nullptr},
+        {"outline only, magenta with a fourth byte",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->SetLayerOutlineColor(4, kKey | 0x01000000);
+             Drag(4, {5, 3}, false, true);
+         },
+         nullptr},
+        {"outline only, one pixel wide",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->SetLayerOutlineColor(4, RGB(0, 0, 255));
+             m_ctrl->FindLayer(4)->m_bitmap.SetBitmapDimension(1, 3);
+             Drag(4, {6, 4}, false, true);
+         },
+         nullptr},
+        {"outline only, recorded as no width",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->FindLayer(4)->m_bitmap.SetBitmapDimension(0, 5);
+             Drag(4, {6, 4}, false, true);
+         },
+         nullptr},
+        {"outline only, recorded with a negative size",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->FindLayer(4)->m_bitmap.SetBitmapDimension(-4, 5);
+             Drag(4, {9, 4}, false, true);
+         },
+         nullptr},
         {"recorded size not the bitmap's",
          [&] {
              m_ctrl->FindLayer(4)->m_bitmap.SetBitmapDimension(8, 6);
