@@ -1,6 +1,7 @@
 #include "BitmapUtils.h"
 
 #include "LayerRaster.h"
+#include "pixelrows.h"
 
 #include <cstring>
 #include <new>
@@ -68,6 +69,18 @@ COLORREF GetBitmapPixel(const POINT& pt, CBitmap* pBitmap)
     BITMAP bm;
     if (pBitmap == nullptr || pBitmap->GetSafeHandle() == nullptr || pBitmap->GetObject(sizeof(BITMAP), &bm) == 0)
         return 0;
+
+    // A colour bitmap that no context holds is read in memory, as a new
+    // context that selects it reads it: CLR_INVALID outside, the colour
+    // without the fourth byte inside.
+    const auto hbm = static_cast<HBITMAP>(pBitmap->GetSafeHandle());
+    quillane::gdi::PixelAccess pixels;
+    if (quillane::gdi::AccessBitmapPixels(hbm, &pixels) && !quillane::gdi::IsBitmapHeld(hbm)) {
+        const std::uint32_t* row = quillane::gdi::PixelRow(pixels, pt.y);
+        if (row == nullptr || pt.x < 0 || pt.x >= pixels.width)
+            return CLR_INVALID;
+        return quillane::gdi::PixelToColour(row[pt.x]);
+    }
 
     CDC dc;
     dc.CreateCompatibleDC(nullptr);

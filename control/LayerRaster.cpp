@@ -36,16 +36,11 @@ bool PixelsOf(const CBitmap& bitmap, PixelAccess* pPixels)
 }
 
 // True when the bitmap can be selected into a new context, as every draw
-// by raster calls does; a bitmap that another context holds cannot.
-bool IsSelectable(CBitmap& bitmap)
+// by raster calls does: a bitmap that another context holds cannot. Asked
+// of colour bitmaps that PixelsOf reached.
+bool IsSelectable(const CBitmap& bitmap)
 {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap* pOld = dc.SelectObject(&bitmap);
-    if (pOld == nullptr)
-        return false;
-    dc.SelectObject(pOld);
-    return true;
+    return !gdi::IsBitmapHeld(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
 }
 
 // [left, right) x [top, bottom) cut to rcLimit; empty when nothing is left.
@@ -147,18 +142,59 @@ void DrawLayerPixels(const PixelAccess& target, const RECT& rcClip, const PixelA
                layer.m_crTransparent, client);
 }
 
-// Draws layers, bottom first, into a colour picture (each as DrawPixels
-// does), over the background when bFill is true. The picture is made a row
-// at a time: the row takes the background and every layer's part of it
-// while it stays in the cache, and goes to memory once.
-void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& layers, std::uint32_t background,
-                 bool bFill)
+// The sources that cross each row in turn, bottom first: Advance(y) brings
+// in those that begin at row y and drops those that ended, so that a row
+// costs what crosses it, however many layers lie elsewhere.
+class SourcesOfRow
 {
+public:
+    explicit SourcesOfRow(const std::vector<LayerSource>& sources)
+        : m_sources(sources)
+        , m_byFirstRow(sources.size())
+    {
+        for (std::size_t i = 0; i < m_byFirstRow.size(); i++)
+            m_byFirstRow[i] = static_cast<int>(i);
+        std::stable_sort(m_byFirstRow.begin(), m_byFirstRow.end(),
+                         [&](int a, int b) { return Source(a).rc.top < Source(b).rc.top; });
+    }
+    const std::vector<int>& Advance(int y)
+    {
+        for (; m_nStarted < m_byFirstRow.size() && Source(m_byFirstRow[m_nStarted]).rc.top <= y; m_nStarted++) {
+            const int i = m_byFirstRow[m_nStarted];
+            m_crossing.insert(std::upper_bound(m_crossing.begin(), m_crossing.end(), i), i);
+        }
+        std::erase_if(m_crossing, [&](int i) { return Source(i).rc.bottom <= y; });
+        return m_crossing;
+    }
+
+private:
+    const LayerSource& Source(int i) const { return m_sources[static_cast<std::size_t>(i)]; }
+    const std::vector<LayerSource>& m_sources;
+    std::vector<int> m_byFirstRow;
+    std::vector<int> m_crossing; // ascending: bottom first
+    std::size_t m_nStarted = 0;
+};
+
+// Draws layers, bottom first, into a colour picture (each as DrawPixels
+// does), over the background. The picture is made a row at a time: the row
+// takes the background and the part of every layer that crosses it while it
+// stays in the cache, and goes to memory once. A row starts with the topmost
+// opaque layer that spans it whole: what lies under it, the background
+// included, cannot show there and is not drawn.
+void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& sources, std::uint32_t background)
+{
+    SourcesOfRow rows(sources);
     for (int y = 0; y < target.height; y++) {
-        if (bFill)
+        const std::vector<int>& crossing = rows.Advance(y);
+        const auto cover = std::find_if(crossing.rbegin(), crossing.rend(), [&](int i) {
+            const LayerSource& s = sources[static_cast<std::size_t>(i)];
+            return !s.keyed && s.rc.left == 0 && s.rc.right == target.width;
+        });
+        if (cover == crossing.rend())
             gdi::FillRow(gdi::PixelRow(target, y), target.width, background);
-        for (const LayerSource& source : layers)
-            DrawSourceRow(y, source);
+        const auto first = cover == crossing.rend() ? crossing.begin() : std::prev(cover.base());
+        for (auto it = first; it != crossing.end(); ++it)
+            DrawSourceRow(y, sources[static_cast<std::size_t>(*it)]);
     }
 }
 
@@ -505,10 +541,8 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
     composite.SetBitmapDimension(client.cx, client.cy);
 
     // When the pixels of the composite and of every visible layer lie in
-    // memory, the picture is made a row at a time (ComposeRows), starting
-    // with the topmost opaque layer that covers all of it: what lies under
-    // that layer, the background included, cannot show and is not drawn.
-    // Otherwise the background is filled and the layers drawn one by one.
+    // memory, the picture is made a row at a time (ComposeRows). Otherwise
+    // the background is filled and the layers drawn one by one.
     PixelAccess picture;
     bool bInMemory = path == RasterPath::Rows && PixelsOf(composite, &picture);
     for (int i = 0; bInMemory && i < layers.GetSize(); i++) {
@@ -521,8 +555,6 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
         try {
             std::vector<LayerSource> sources;
             const RECT rcAll{0, 0, picture.width, picture.height};
-            size_t nFirst = 0;
-            bool bCovered = false;
             for (int i = 0; i < layers.GetSize(); i++) {
                 CQuillaneLayer& layer = layers[i];
                 PixelAccess pixels;
@@ -531,17 +563,11 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
                 // Every draw reads the key pixel first, hidden ones too.
                 ReadKeyColour(layer, KeyPixelRule::Drawing);
                 LayerSource source;
-                if (!SourceOf(pixels, layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
-                              layer.m_crTransparent, client, picture, rcAll, &source))
-                    continue;
-                if (!source.keyed && ::EqualRect(&source.rc, &rcAll)) {
-                    nFirst = sources.size();
-                    bCovered = true;
-                }
-                sources.push_back(source);
+                if (SourceOf(pixels, layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
+                             layer.m_crTransparent, client, picture, rcAll, &source))
+                    sources.push_back(source);
             }
-            sources.erase(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(nFirst));
-            ComposeRows(picture, sources, gdi::ColourToPixel(crBackground), !bCovered);
+            ComposeRows(picture, sources, gdi::ColourToPixel(crBackground));
             return;
         } catch (const std::bad_alloc&) {
         }

@@ -374,6 +374,12 @@ bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access)
     return true;
 }
 
+bool IsBitmapHeld(HBITMAP hbm)
+{
+    const Bitmap* bm = LookupBitmap(hbm);
+    return bm && !bm->stock && bm->selectCount > 0;
+}
+
 HBITMAP CreateBitmapFromBmpFile(const void* data, std::size_t size)
 {
     if (!data)

@@ -38,6 +38,9 @@ struct PixelAccess
 };
 bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access);
 
+// True when a context holds the bitmap, so that no other can select it.
+bool IsBitmapHeld(HBITMAP hbm);
+
 // How many times any bitmap's recorded dimension has been set
 // (SetBitmapDimensionEx): a caller that remembers recorded sizes of bitmaps
 // knows them all still true while the count stays the same.

@@ -2,6 +2,7 @@
 // 24-bit header and single-pixel reads.
 #include "BitmapUtils.h"
 #include "Picture.h"
+#include "gdiplatform.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,42 @@ TEST_F(BitmapUtilsTest, GetBitmapPixel)
     CBitmap empty;
     EXPECT_EQ(GetBitmapPixel(POINT{0, 0}, &empty), 0u);
     EXPECT_EQ(GetBitmapPixel(POINT{0, 0}, nullptr), 0u);
+}
+
+// A pixel as a new memory context that selects the bitmap reads it.
+COLORREF PixelThroughAContext(const POINT& pt, CBitmap* pBitmap)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(pBitmap);
+    const COLORREF cr = dc.GetPixel(pt.x, pt.y);
+    if (pOld != nullptr)
+        dc.SelectObject(pOld);
+    return cr;
+}
+
+TEST_F(BitmapUtilsTest, GetBitmapPixelReadsAsAContextDoes)
+{
+    // Colour pixels with a fourth byte, a monochrome bitmap, and a bitmap
+    // that another context holds (which no new context can select).
+    CBitmap colour;
+    MakeBitmap(colour, kFourByThree, kPal);
+    quillane::gdi::PixelAccess pa;
+    ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(colour.GetSafeHandle()), &pa));
+    pa.bits[1] |= 0x7F000000u;
+    CBitmap mono;
+    ASSERT_TRUE(mono.CreateBitmap(4, 3, 1, 1, nullptr));
+    CBitmap held;
+    MakeBitmap(held, kFourByThree, kPal);
+    CDC holder;
+    holder.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = holder.SelectObject(&held);
+    for (CBitmap* pBitmap : {&colour, &mono, &held})
+        for (int y = -1; y <= 3; ++y)
+            for (int x = -1; x <= 4; ++x)
+                EXPECT_EQ(GetBitmapPixel(POINT{x, y}, pBitmap), PixelThroughAContext(POINT{x, y}, pBitmap))
+                    << "(" << x << ", " << y << ")";
+    holder.SelectObject(pOld);
 }
 
 } // namespace

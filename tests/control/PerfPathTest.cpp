@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -797,6 +798,128 @@ TEST_F(WindowPathTest, CompositeOfAwkwardLayers)
         SCOPED_TRACE(step.name);
         step.change();
         ExpectSameComposite();
+    }
+}
+
+TEST_F(WindowPathTest, CompositeFollowsWhatIsWrittenIntoALayer)
+{
+    // The composite remembers what it learnt of keyed layers' pixels between
+    // rebuilds; an owner may write into a layer's bitmap in any way before
+    // the next Refresh, and the picture must show it. The writes leave each
+    // key pixel (0, 0) alone, so that only the pixels tell.
+    Add(1, Noise(W, H, 5, {kKey, kBlack, RGB(0, 0, 200)}), {0, 0}, true, {0, 0});
+    Add(2, m_shape, {6, 4}, true, {0, 0});
+    Add(3, m_shape, {10, 8}, false);
+    Add(4, m_shape, {14, 6}, true, {0, 0});
+    ExpectSameComposite();
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const auto bitmapOf = [&](int nID) {
+        return static_cast<HBITMAP>(m_ctrl->FindLayer(nID)->m_bitmap.GetSafeHandle());
+    };
+    const std::vector<Step> steps = {
+        {"drawn into through a context",
+         [&] {
+             CDC dc;
+             dc.CreateCompatibleDC(nullptr);
+             CBitmap* pOld = dc.SelectObject(&m_ctrl->FindLayer(2)->m_bitmap);
+             dc.FillSolidRect(6, 0, 2, 2, RGB(9, 99, 9));
+             dc.FillSolidRect(2, 2, 2, 2, kKey);
+             dc.SelectObject(pOld);
+         }},
+        {"bits set",
+         [&] {
+             std::vector<std::uint32_t> bits(static_cast<size_t>(W) * H, 0x00FF00FFu);
+             for (size_t i = 1; i < bits.size(); i += 3)
+                 bits[i] = 0x00102030u;
+             BITMAPINFO bi{};
+             bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+             bi.bmiHeader.biWidth = W;
+             bi.bmiHeader.biHeight = -H;
+             bi.bmiHeader.biPlanes = 1;
+             bi.bmiHeader.biBitCount = 32;
+             bi.bmiHeader.biCompression = BI_RGB;
+             CDC dc;
+             dc.CreateCompatibleDC(nullptr);
+             ASSERT_EQ(H, ::SetDIBits(dc.GetSafeHdc(), bitmapOf(1), 0, H, bits.data(), &bi, DIB_RGB_COLORS));
+         }},
+        {"written through its storage",
+         [&] {
+             quillane::gdi::PixelAccess pa;
+             ASSERT_TRUE(quillane::gdi::AccessBitmapPixels(bitmapOf(4), &pa));
+             for (int x = 0; x < pa.width; ++x)
+                 pa.bits[static_cast<size_t>(2) * pa.stride + x] = 0x00FF00FFu;
+         }},
+        {"key read from another pixel",
+         [&] {
+             m_ctrl->FindLayer(2)->m_ptTransparent = {2, 0};
+         }},
+        {"given another bitmap",
+         [&] {
+             m_ctrl->FindLayer(4)->m_bitmap.DeleteObject();
+             MakeBitmap(m_ctrl->FindLayer(4)->m_bitmap, Noise(9, 7, 8, {kKey, RGB(200, 0, 0)}));
+         }},
+        {"stack reordered", [&] { ASSERT_TRUE(m_ctrl->SwapLayers(1, 4)); }},
+        {"keyed layer made opaque and back",
+         [&] {
+             m_ctrl->FindLayer(2)->m_bTransparent = false;
+             ExpectSameComposite();
+             m_ctrl->FindLayer(2)->m_bTransparent = true;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSameComposite();
+    }
+}
+
+TEST_F(WindowPathTest, CompositeOfManyOverlappingLayers)
+{
+    // Layers of every kind piled up at random, partly outside the client
+    // area, some with fourth bytes, then moved and reordered: each pixel
+    // must come from the layer that shows it.
+    m_bCleanPixels = false;
+    std::mt19937 random(17);
+    const auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const std::vector<COLORREF> colours = {kKey, kBlack, RGB(200, 0, 0), RGB(0, 0, 200), RGB(254, 0, 255)};
+    constexpr int kLayers = 14;
+    for (int nID = 1; nID <= kLayers; ++nID) {
+        const int w = between(1, W + 6);
+        const int h = between(1, H + 6);
+        CQuillaneLayer& layer = Add(nID, Noise(w, h, static_cast<unsigned>(nID), colours),
+                                    {between(-w / 2, W - w / 2), between(-h / 2, H - h / 2)}, between(0, 3) != 0,
+                                    {between(-1, w - 1), between(-1, h - 1)});
+        if (between(0, 3) == 0)
+            MarkFourthBytes(layer.m_bitmap);
+    }
+    // Opaque bands as wide as the client area or wider, under and over
+    // others: rows they span whole start from them.
+    Add(kLayers + 1, Noise(W, 6, 3, colours), {0, 4}, false);
+    Add(kLayers + 2, Noise(W + 9, 5, 4, colours), {-4, H - 9}, false);
+    ASSERT_TRUE(m_ctrl->SwapLayers(kLayers + 1, 3));
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        ExpectSameComposite();
+        const int nID = between(1, kLayers + 2);
+        switch (between(0, 3)) {
+        case 0:
+            m_ctrl->SetLayerPosition(nID, {between(-10, W), between(-10, H)});
+            break;
+        case 1:
+            m_ctrl->SwapLayers(nID, between(1, kLayers + 2));
+            break;
+        case 2:
+            m_ctrl->SetLayerVisible(nID, between(0, 1) == 0);
+            break;
+        default:
+            m_ctrl->FindLayer(nID)->m_bTransparent = !m_ctrl->FindLayer(nID)->m_bTransparent;
+            break;
+        }
     }
 }
 

@@ -199,6 +199,22 @@ TEST_F(BitmapTest, AccessBitmapPixelsGivesTheLiveStorage)
     EXPECT_FALSE(AccessBitmapPixels(bm, &px));
 }
 
+TEST_F(BitmapTest, HeldWhileAContextHasItSelected)
+{
+    HBITMAP bm = MakeColour({"RGB"});
+    EXPECT_FALSE(quillane::gdi::IsBitmapHeld(bm));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    EXPECT_TRUE(quillane::gdi::IsBitmapHeld(bm));
+    // A context's own one-pixel bitmap is shared by every context: never held.
+    EXPECT_FALSE(quillane::gdi::IsBitmapHeld(static_cast<HBITMAP>(old)));
+    SelectObject(dc, old);
+    EXPECT_FALSE(quillane::gdi::IsBitmapHeld(bm));
+    DeleteDC(dc);
+    DeleteObject(bm);
+    EXPECT_FALSE(quillane::gdi::IsBitmapHeld(bm));
+}
+
 // ---------------------------------------------------------------------------
 // Device-independent bits
 // ---------------------------------------------------------------------------
