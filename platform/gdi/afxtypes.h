@@ -43,6 +43,10 @@ public:
 
     bool operator==(POINT point) const noexcept { return x == point.x && y == point.y; }
     bool operator!=(POINT point) const noexcept { return !(*this == point); }
+    // Exact matches, so that comparing two of a kind is not ambiguous with
+    // the reversed forms C++20 also considers.
+    bool operator==(const CPoint& point) const noexcept { return x == point.x && y == point.y; }
+    bool operator!=(const CPoint& point) const noexcept { return !(*this == point); }
     void operator+=(SIZE size) noexcept { Offset(size); }
     void operator-=(SIZE size) noexcept { Offset(quillane::gdi::WrapNeg(size.cx), quillane::gdi::WrapNeg(size.cy)); }
     void operator+=(POINT point) noexcept { Offset(point); }
@@ -85,6 +89,8 @@ public:
 
     bool operator==(SIZE size) const noexcept { return cx == size.cx && cy == size.cy; }
     bool operator!=(SIZE size) const noexcept { return !(*this == size); }
+    bool operator==(const CSize& size) const noexcept { return cx == size.cx && cy == size.cy; }
+    bool operator!=(const CSize& size) const noexcept { return !(*this == size); }
     void operator+=(SIZE size) noexcept
     {
         cx = quillane::gdi::WrapAdd(cx, size.cx);
@@ -233,6 +239,8 @@ public:
     }
     bool operator==(const RECT& rect) const noexcept { return ::EqualRect(this, &rect) != FALSE; }
     bool operator!=(const RECT& rect) const noexcept { return !(*this == rect); }
+    bool operator==(const CRect& rect) const noexcept { return *this == static_cast<const RECT&>(rect); }
+    bool operator!=(const CRect& rect) const noexcept { return !(*this == rect); }
     void operator+=(POINT point) noexcept { OffsetRect(point); }
     void operator+=(SIZE size) noexcept { OffsetRect(size); }
     void operator+=(LPCRECT lpRect) noexcept { InflateRect(lpRect); }

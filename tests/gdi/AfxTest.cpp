@@ -290,6 +290,19 @@ TEST(RectTest, PointsAndSizes)
 
 // Coordinates near the ends of the int range wrap around, as 32-bit
 // arithmetic does, in every helper that adds or subtracts them.
+TEST(RectTest, ComparisonsWithWrappersAndPlainStructuresBothWays)
+{
+    const POINT rawPoint{1, 2};
+    const SIZE rawSize{1, 2};
+    const RECT rawRect{1, 2, 3, 4};
+    EXPECT_TRUE(CPoint(1, 2) == CPoint(1, 2) && CPoint(1, 2) == rawPoint && rawPoint == CPoint(1, 2));
+    EXPECT_TRUE(CPoint(2, 1) != CPoint(1, 2) && CPoint(2, 1) != rawPoint && rawPoint != CPoint(2, 1));
+    EXPECT_TRUE(CSize(1, 2) == CSize(1, 2) && CSize(1, 2) == rawSize && rawSize == CSize(1, 2));
+    EXPECT_TRUE(CSize(2, 1) != CSize(1, 2) && CSize(2, 1) != rawSize && rawSize != CSize(2, 1));
+    EXPECT_TRUE(CRect(1, 2, 3, 4) == CRect(1, 2, 3, 4) && CRect(1, 2, 3, 4) == rawRect && rawRect == CRect(1, 2, 3, 4));
+    EXPECT_TRUE(CRect(0, 2, 3, 4) != CRect(1, 2, 3, 4) && CRect(0, 2, 3, 4) != rawRect && rawRect != CRect(0, 2, 3, 4));
+}
+
 TEST(RectTest, ArithmeticWrapsAtTheEndsOfTheRange)
 {
     constexpr int kMax = INT_MAX;
