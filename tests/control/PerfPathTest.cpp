@@ -75,6 +75,21 @@ Picture Noise(int w, int h, unsigned seed, const std::vector<COLORREF>& colours)
     return p;
 }
 
+// A keyed picture like a mask: every other row all key, the rest one long
+// run of noise at a varying place, so that half the picture or more is key.
+Picture Mask(int w, int h, unsigned seed, COLORREF key)
+{
+    Picture p(w, h, key);
+    const Picture noise = Noise(w, h, seed, {kBlack, RGB(0, 90, 200), RGB(250, 250, 5)});
+    for (int y = 1; y < h; y += 2) {
+        const int length = std::max(1, std::min(w, 32 + (y * 7) % 9));
+        const int left = (y * 13 + static_cast<int>(seed)) % (w - length + 1);
+        for (int x = left; x < left + length; ++x)
+            p.Set(x, y, noise.At(x, y));
+    }
+    return p;
+}
+
 // Every pixel of a bitmap (colour or monochrome) as its context reads it.
 Picture ReadAny(CBitmap& bitmap)
 {
@@ -811,6 +826,7 @@ TEST_F(WindowPathTest, CompositeFollowsWhatIsWrittenIntoALayer)
     Add(2, m_shape, {6, 4}, true, {0, 0});
     Add(3, m_shape, {10, 8}, false);
     Add(4, m_shape, {14, 6}, true, {0, 0});
+    Add(5, Mask(W + 20, H, 2, kKey), {-10, 0}, true, {0, 0});
     ExpectSameComposite();
 
     struct Step
@@ -846,6 +862,15 @@ TEST_F(WindowPathTest, CompositeFollowsWhatIsWrittenIntoALayer)
              CDC dc;
              dc.CreateCompatibleDC(nullptr);
              ASSERT_EQ(H, ::SetDIBits(dc.GetSafeHdc(), bitmapOf(1), 0, H, bits.data(), &bi, DIB_RGB_COLORS));
+         }},
+        {"a long run drawn into",
+         [&] {
+             CDC dc;
+             dc.CreateCompatibleDC(nullptr);
+             CBitmap* pOld = dc.SelectObject(&m_ctrl->FindLayer(5)->m_bitmap);
+             dc.FillSolidRect(0, 2, W + 20, 1, RGB(1, 2, 3));
+             dc.FillSolidRect(10, 3, 30, 1, kKey);
+             dc.SelectObject(pOld);
          }},
         {"written through its storage",
          [&] {
@@ -901,17 +926,21 @@ TEST_F(WindowPathTest, CompositeOfManyOverlappingLayers)
     // others: rows they span whole start from them.
     Add(kLayers + 1, Noise(W, 6, 3, colours), {0, 4}, false);
     Add(kLayers + 2, Noise(W + 9, 5, 4, colours), {-4, H - 9}, false);
+    // Mask-like keyed layers, cut on every side.
+    Add(kLayers + 3, Mask(W + 30, H + 4, 5, kKey), {-20, -2}, true, {0, 0});
+    Add(kLayers + 4, Mask(50, 20, 6, kKey), {5, 12}, true, {0, 0});
+    MarkFourthBytes(m_ctrl->FindLayer(kLayers + 4)->m_bitmap);
     ASSERT_TRUE(m_ctrl->SwapLayers(kLayers + 1, 3));
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         ExpectSameComposite();
-        const int nID = between(1, kLayers + 2);
+        const int nID = between(1, kLayers + 4);
         switch (between(0, 3)) {
         case 0:
             m_ctrl->SetLayerPosition(nID, {between(-10, W), between(-10, H)});
             break;
         case 1:
-            m_ctrl->SwapLayers(nID, between(1, kLayers + 2));
+            m_ctrl->SwapLayers(nID, between(1, kLayers + 4));
             break;
         case 2:
             m_ctrl->SetLayerVisible(nID, between(0, 1) == 0);
