@@ -136,4 +136,10 @@ bool FindNonKeyRuns(const PixelAccess& pixels, std::uint32_t key, std::uint32_t 
 // compare, so that a block without an edge costs its compare alone.
 int FindNonKeyRunEdges(const std::uint32_t* s, int n, std::uint32_t key, std::uint32_t mask, int* edges);
 
+// The region of the pixels of a picture that are not the key (the union of
+// FindNonKeyRuns' runs), in the picture's coordinates, built a row at a
+// time: a row whose runs are those of the row above joins its band. NULL
+// when memory or handles run out.
+HRGN CreateNonKeyRegion(const PixelAccess& pixels, std::uint32_t key, std::uint32_t mask);
+
 } // namespace quillane::gdi
