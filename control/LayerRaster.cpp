@@ -206,21 +206,8 @@ void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& sour
 bool JoinRunsFromPixels(const PixelAccess& pixels, CRgn& rgn, COLORREF crKey)
 {
     try {
-        std::vector<RECT> runs;
         const std::uint32_t key = gdi::ColourToPixel(crKey) | (crKey & ~gdi::kColourMask);
-        if (!gdi::FindNonKeyRuns(pixels, key, gdi::kColourMask, &runs))
-            return false;
-        std::vector<BYTE> data(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
-        RGNDATAHEADER header{};
-        header.dwSize = sizeof(RGNDATAHEADER);
-        header.iType = RDH_RECTANGLES;
-        header.nCount = static_cast<DWORD>(runs.size());
-        header.nRgnSize = static_cast<DWORD>(runs.size() * sizeof(RECT));
-        std::memcpy(data.data(), &header, sizeof header);
-        if (!runs.empty())
-            std::memcpy(data.data() + sizeof header, runs.data(), runs.size() * sizeof(RECT));
-        HRGN hrgn =
-            ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+        HRGN hrgn = gdi::CreateNonKeyRegion(pixels, key, gdi::kColourMask);
         if (hrgn == nullptr)
             return false;
         if (rgn.GetSafeHandle() != nullptr)

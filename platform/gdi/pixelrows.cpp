@@ -2,6 +2,7 @@
 // colour bitmaps (pixelrows.h).
 #include "pixelrows.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -10,14 +11,15 @@
 
 using namespace quillane::gdi::detail;
 
-// The row loops run over whole blocks of kRowBlock pixels, which the
-// compiler turns into vector code, and finish the rest one at a time (as
-// ForIndices does). Each is kept out of line, so that the compiler keeps the
-// promise that its rows do not overlap.
+// The row loops run over whole blocks of pixels (kRowBlock, or the 64 of a
+// key word), which the compiler turns into vector code, and finish the rest
+// one at a time (as ForIndices does). Each is kept out of line, so that the
+// compiler keeps the promise that its rows do not overlap.
 //
-// On x86-64 the busiest loop is also compiled for AVX2, picked when the
-// program loads on a processor that has it. Left out under the address
-// sanitizer, whose start-up the loader's choosing would run before.
+// On x86-64 the busiest loops (the keyed copy and the key runs) are also
+// compiled for AVX2, picked when the program loads on a processor that has
+// it. Left out under the address sanitizer, whose start-up the loader's
+// choosing would run before.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QUILLANE_NO_ROW_CLONES 1
@@ -47,32 +49,42 @@ std::size_t Count(int n)
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-// m = 0xFF where (s & mask) is the key, else 0x00; n pixels.
-[[gnu::noinline]] void MarkKeys(const std::uint32_t* __restrict s, std::uint8_t* __restrict m, std::size_t n,
-                                std::uint32_t key, std::uint32_t mask)
+// Key words: bit k of a word stands for pixel k of a block of 64, so that
+// the runs of a row are found with bit operations on a word at a time.
+constexpr int kWordPixels = 64;
+
+// 1 << k for k in [0, 32). Taking a pixel's bit from a table makes the
+// compare of half a word an AND and an OR a pixel, which the compiler turns
+// into vector code on any x86-64 (a shift by a different amount a lane needs
+// AVX2).
+constexpr std::array<std::uint32_t, 32> kHalfWordBit = [] {
+    std::array<std::uint32_t, 32> bits{};
+    for (std::size_t k = 0; k < bits.size(); k++)
+        bits[k] = std::uint32_t{1} << k;
+    return bits;
+}();
+
+// Bit k set where pixel k of the 32 from s is the key ((s[k] & mask) == key).
+inline std::uint32_t KeyHalfWord(const std::uint32_t* s, std::uint32_t key, std::uint32_t mask)
 {
-    ForIndices(n, [&](std::size_t i) { m[i] = (s[i] & mask) == key ? std::uint8_t{0xFF} : std::uint8_t{0x00}; });
+    std::uint32_t bits = 0;
+    for (std::size_t k = 0; k < kHalfWordBit.size(); k++)
+        bits |= kHalfWordBit[k] & (0u - static_cast<std::uint32_t>((s[k] & mask) == key));
+    return bits;
 }
 
-// The first index from x on (before n) whose byte is not `skip` (0x00 or
-// 0xFF); n when there is none. Eight bytes at a time.
-int SkipBytes(const std::uint8_t* bytes, int x, int n, std::uint8_t skip)
+// Bit k set where pixel k of the 64 from s is not the key.
+inline std::uint64_t NonKeyWord(const std::uint32_t* s, std::uint32_t key, std::uint32_t mask)
 {
-    const std::uint64_t all = skip != 0 ? ~std::uint64_t{0} : 0;
-    for (; x + 8 <= n; x += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + x, sizeof word);
-        if (word != all) {
-            const std::uint64_t diff = word ^ all;
-            if constexpr (std::endian::native == std::endian::little)
-                return x + std::countr_zero(diff) / 8;
-            else
-                return x + std::countl_zero(diff) / 8;
-        }
-    }
-    while (x < n && bytes[x] == skip)
-        x++;
-    return x;
+    return ~(std::uint64_t{KeyHalfWord(s, key, mask)} | std::uint64_t{KeyHalfWord(s + 32, key, mask)} << 32);
+}
+
+// Writes x + k for each bit k of `edges`, lowest first; returns the end.
+inline int* WriteEdges(int* out, int x, std::uint64_t edges)
+{
+    for (; edges != 0; edges &= edges - 1)
+        *out++ = x + std::countr_zero(edges);
+    return out;
 }
 
 } // namespace
@@ -125,27 +137,48 @@ bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from)
     return true;
 }
 
+QUILLANE_ROW_LOOP int FindNonKeyRunEdges(const std::uint32_t* __restrict s, int n, std::uint32_t key,
+                                         std::uint32_t mask, int* __restrict edges)
+{
+    if (n <= 0)
+        return 0;
+    if ((key & ~mask) != 0) {
+        edges[0] = 0;
+        edges[1] = n;
+        return 2;
+    }
+    // An edge lies before pixel x where x and the pixel before it differ,
+    // one the key and the other not; outside the row all is key. A word's
+    // edges are its bits that differ from the bits one pixel to the left.
+    int* out = edges;
+    std::uint64_t nonKeyBefore = 0; // bit 0: the pixel left of the word is not the key
+    int x = 0;
+    for (; x + kWordPixels <= n; x += kWordPixels) {
+        const std::uint64_t nonKey = NonKeyWord(s + x, key, mask);
+        out = WriteEdges(out, x, nonKey ^ (nonKey << 1 | nonKeyBefore));
+        nonKeyBefore = nonKey >> (kWordPixels - 1);
+    }
+    // The row's last, shorter word, whose bits past the row are key: its
+    // last edge (bit n - x, below 64) closes a run that reaches the row's end.
+    std::uint64_t nonKey = 0;
+    for (int k = 0; x + k < n; k++)
+        nonKey |= std::uint64_t{(s[x + k] & mask) != key} << k;
+    out = WriteEdges(out, x, nonKey ^ (nonKey << 1 | nonKeyBefore));
+    return static_cast<int>(out - edges);
+}
+
 bool FindNonKeyRuns(const PixelAccess& pixels, std::uint32_t key, std::uint32_t mask, std::vector<RECT>* runs)
 {
     const int w = pixels.width;
     if (w <= 0)
         return true;
     try {
-        if ((key & ~mask) != 0) {
-            for (int y = 0; y < pixels.height; y++)
-                runs->push_back(RECT{0, y, w, y + 1});
-            return true;
-        }
-        std::vector<std::uint8_t> isKey(static_cast<std::size_t>(w));
-        const std::uint8_t* m = isKey.data();
-        for (int y = 0; y < pixels.height; y++) {
-            MarkKeys(PixelRow(pixels, y), isKey.data(), isKey.size(), key, mask);
-            int x = 0;
-            while ((x = SkipBytes(m, x, w, 0xFF)) < w) {
-                const int nStart = x;
-                x = SkipBytes(m, x, w, 0x00);
-                runs->push_back(RECT{nStart, y, x, y + 1});
-            }
+        std::vector<int> edges(Count(w) + 1);
+        const std::uint32_t* row = nullptr;
+        for (int y = 0; (row = PixelRow(pixels, y)) != nullptr; y++) {
+            const int nEdges = FindNonKeyRunEdges(row, w, key, mask, edges.data());
+            for (int i = 0; i < nEdges; i += 2)
+                runs->push_back(RECT{edges[i], y, edges[i + 1], y + 1});
         }
     } catch (const std::bad_alloc&) {
         return false;

@@ -128,4 +128,18 @@ bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from);
 // False when memory runs out; *runs may then hold some of the runs.
 bool FindNonKeyRuns(const PixelAccess& pixels, std::uint32_t key, std::uint32_t mask, std::vector<RECT>* runs);
 
+// The runs of FindNonKeyRuns in the n pixels from s (one row), as their
+// edges left to right: edges[2i] and edges[2i + 1] are the left and right of
+// run i. `edges` has room for n + 1 (a run at every other pixel); returns how
+// many it wrote, an even number. The pixels are compared 64 at a time, in
+// AVX2 on processors that have it, and the runs read from the bits of the
+// compare, so that a block without an edge costs its compare alone.
+int FindNonKeyRunEdges(const std::uint32_t* s, int n, std::uint32_t key, std::uint32_t mask, int* edges);
+
+// The region of the pixels of a picture that are not the key (the union of
+// FindNonKeyRuns' runs), in the picture's coordinates, built a row at a
+// time: a row whose runs are those of the row above joins its band. NULL
+// when memory or handles run out.
+HRGN CreateNonKeyRegion(const PixelAccess& pixels, std::uint32_t key, std::uint32_t mask);
+
 } // namespace quillane::gdi

@@ -1,4 +1,5 @@
-// Regions in banded form, and the region calls.
+// Regions in banded form, the region calls, and the region of the pixels
+// of a picture that are not its key.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -690,6 +691,29 @@ HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData)
             rects.push_back(rc);
         }
         return NewRegion(UnionOf(rects, 0, rects.size()));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// Rows come top first and their runs left to right, so that each row is a
+// band appended below the others (joining the band above when their spans
+// are equal): no general union is needed.
+HRGN quillane::gdi::CreateNonKeyRegion(const PixelAccess& pixels, std::uint32_t key, std::uint32_t mask)
+{
+    try {
+        RegionData d;
+        const int w = std::max(pixels.width, 0);
+        std::vector<int> edges(static_cast<std::size_t>(w) + 1);
+        std::vector<Span> runs(edges.size() / 2);
+        const std::uint32_t* row = nullptr;
+        for (int y = 0; w > 0 && (row = PixelRow(pixels, y)) != nullptr; ++y) {
+            const std::size_t nRuns = static_cast<std::size_t>(FindNonKeyRunEdges(row, w, key, mask, edges.data())) / 2;
+            for (std::size_t i = 0; i < nRuns; ++i)
+                runs[i] = Span{edges[2 * i], edges[2 * i + 1]};
+            d.AppendBand(y, y + 1, runs.data(), nRuns);
+        }
+        return NewRegion(std::move(d));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

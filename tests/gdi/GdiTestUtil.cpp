@@ -1,5 +1,7 @@
 #include "GdiTestUtil.h"
 
+#include <random>
+
 namespace gditest {
 
 using quillane::test::Palette;
@@ -84,6 +86,66 @@ Rows ReadDC(HDC hdc)
         }
     return rows;
 }
+
+quillane::gdi::PixelAccess PixelsOver(std::vector<std::uint32_t>& storage, int w, int h, int stride)
+{
+    EXPECT_LE(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h), storage.size());
+    quillane::gdi::PixelAccess pixels;
+    pixels.bits = storage.data();
+    pixels.width = w;
+    pixels.height = h;
+    pixels.stride = stride;
+    pixels.bitsPerPixel = 32;
+    return pixels;
+}
+
+std::vector<std::uint32_t> KeyedPixels(std::size_t n, std::uint32_t key, int keyPercent, unsigned seed)
+{
+    const std::uint32_t others[] = {0x00000000, 0x00123456, 0x5A123456, key ^ 0x00000001, key ^ 0x00800000, 0x00FFFFFF};
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(n);
+    while (pixels.size() < n) {
+        const bool bKey = static_cast<int>(random() % 100) < keyPercent;
+        // Mostly short runs, now and then one over a whole key word.
+        const std::size_t length = random() % 4 == 0 ? 1 + random() % 150 : 1 + random() % 8;
+        for (std::size_t i = 0; i < length && pixels.size() < n; ++i) {
+            const std::uint32_t draw = random();
+            if (bKey)
+                pixels.push_back(draw % 4 == 0 ? key ^ 0x5A000000 : key);
+            else
+                pixels.push_back(others[draw % std::size(others)]);
+        }
+    }
+    return pixels;
+}
+
+std::vector<RECT> PixelByPixelRuns(const quillane::gdi::PixelAccess& pixels, std::uint32_t key, std::uint32_t mask)
+{
+    std::vector<RECT> runs;
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint32_t* row = pixels.bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.stride);
+        int start = -1;
+        for (int x = 0; x <= pixels.width; ++x) {
+            const bool open = x < pixels.width && (row[x] & mask) != key;
+            if (open && start < 0)
+                start = x;
+            if (!open && start >= 0) {
+                runs.push_back(RECT{start, y, x, y + 1});
+                start = -1;
+            }
+        }
+    }
+    return runs;
+}
+
+const std::vector<KeyRule> kKeyRules = {
+    {"colours", 0x00FF00FF, 0x00FFFFFF},
+    {"all four bytes", 0x00FF00FF, 0xFFFFFFFF},
+    {"a key with a fourth byte, all four bytes", 0x5AFF00FF, 0xFFFFFFFF},
+    {"a key beyond the mask", 0x01FF00FF, 0x00FFFFFF},
+    {"black", 0x00000000, 0x00FFFFFF},
+};
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,31 @@ Rows Filled(int w, int h, char c);
 Rows Read(HBITMAP hbm);
 // The pixels of the bitmap selected into a context, read with GetPixel.
 Rows ReadDC(HDC hdc);
+
+// Pictures of raw pixels, for the key runs of pixelrows.h.
+//
+// A picture of w x h pixels, rows `stride` apart, over storage that the
+// caller keeps (stride * h pixels at least).
+quillane::gdi::PixelAccess PixelsOver(std::vector<std::uint32_t>& storage, int w, int h, int stride);
+// n pixels in runs of random length, from 1 to a few key words long; each
+// run is the key with a chance of keyPercent in 100, else other colours. A
+// quarter of a key run's pixels differ from the key in the fourth byte
+// alone, and the other colours include two a bit away from the key and one
+// with a fourth byte. The same for the same arguments.
+std::vector<std::uint32_t> KeyedPixels(std::size_t n, std::uint32_t key, int keyPercent, unsigned seed);
+// Each maximal run of pixels p with (p & mask) != key, found a pixel at a
+// time, as the rectangle [left, right) x [y, y + 1): rows top first, runs left
+// to right.
+std::vector<RECT> PixelByPixelRuns(const quillane::gdi::PixelAccess& pixels, std::uint32_t key, std::uint32_t mask);
+
+// The ways of telling key pixels that the key runs are checked with.
+struct KeyRule
+{
+    const char* name;
+    std::uint32_t key;
+    std::uint32_t mask;
+};
+extern const std::vector<KeyRule> kKeyRules;
 
 // Checks that every test leaves the object counts as it found them.
 class GdiTest : public ::testing::Test

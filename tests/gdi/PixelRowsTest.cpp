@@ -207,41 +207,8 @@ TEST_F(PixelRowsTest, CopiesGiveThePixelsOfTheirRasterCalls)
     DeleteObject(buffered);
 }
 
-// The runs a plain scan of the picture finds.
-std::vector<RECT> ModelRuns(const PixelAccess& pixels, std::uint32_t key, std::uint32_t mask)
-{
-    std::vector<RECT> runs;
-    for (int y = 0; y < pixels.height; ++y) {
-        const std::uint32_t* row = gdi::PixelRow(pixels, y);
-        int start = -1;
-        for (int x = 0; x <= pixels.width; ++x) {
-            const bool open = x < pixels.width && (row[x] & mask) != key;
-            if (open && start < 0)
-                start = x;
-            if (!open && start >= 0) {
-                runs.push_back(RECT{start, y, x, y + 1});
-                start = -1;
-            }
-        }
-    }
-    return runs;
-}
-
 TEST_F(PixelRowsTest, KeyRunsAreTheRunsOfEveryOtherPixel)
 {
-    struct Rule
-    {
-        const char* name;
-        std::uint32_t key;
-        std::uint32_t mask;
-    };
-    const Rule rules[] = {
-        {"colours", 0x00FF00FF, gdi::kColourMask},
-        {"all four bytes", 0x00FF00FF, 0xFFFFFFFF},
-        {"a key with a fourth byte, all four bytes", 0x5AFF00FF, 0xFFFFFFFF},
-        {"a key beyond the mask", 0x01FF00FF, gdi::kColourMask},
-        {"black", 0x00000000, gdi::kColourMask},
-    };
     for (int w : {0, 1, 7, 8, 9, 15, 16, 17, 33, 64, 65, 130}) {
         std::vector<std::uint32_t> storage = Noise(static_cast<std::size_t>(w * 5 + 3), static_cast<unsigned>(w));
         PixelAccess pixels;
@@ -249,18 +216,43 @@ TEST_F(PixelRowsTest, KeyRunsAreTheRunsOfEveryOtherPixel)
         pixels.width = w;
         pixels.height = w > 0 ? 5 : 0;
         pixels.stride = w;
-        for (const Rule& rule : rules) {
+        for (const KeyRule& rule : kKeyRules) {
             SCOPED_TRACE(testing::Message() << w << " wide, " << rule.name);
             std::vector<RECT> runs = {RECT{-1, -1, -1, -1}};
             ASSERT_TRUE(gdi::FindNonKeyRuns(pixels, rule.key, rule.mask, &runs));
             std::vector<RECT> expected = {RECT{-1, -1, -1, -1}};
-            const std::vector<RECT> model = ModelRuns(pixels, rule.key, rule.mask);
+            const std::vector<RECT> model = PixelByPixelRuns(pixels, rule.key, rule.mask);
             expected.insert(expected.end(), model.begin(), model.end());
             ASSERT_EQ(runs.size(), expected.size()) << "runs are appended";
             for (std::size_t i = 0; i < runs.size(); ++i)
                 EXPECT_TRUE(::EqualRect(&runs[i], &expected[i])) << "run " << i;
         }
     }
+}
+
+// The edges of one row: every width from 0 to 140 (past two key words), at
+// several shares of key and every key rule, against the runs found a pixel
+// at a time; nothing is written past the edges found.
+TEST_F(PixelRowsTest, RunEdgesOfARowAreItsRuns)
+{
+    constexpr int kUnwritten = -7;
+    for (const KeyRule& rule : kKeyRules)
+        for (int keyPercent : {0, 10, 50, 90, 100})
+            for (int n = 0; n <= 140; ++n) {
+                SCOPED_TRACE(testing::Message() << rule.name << ", " << keyPercent << "% key, " << n << " pixels");
+                std::vector<std::uint32_t> row =
+                    KeyedPixels(static_cast<std::size_t>(n), rule.key, keyPercent, static_cast<unsigned>(n));
+                const std::vector<RECT> runs = PixelByPixelRuns(PixelsOver(row, n, 1, n), rule.key, rule.mask);
+                // Room for n + 1 edges, and a guard past it.
+                std::vector<int> edges(static_cast<std::size_t>(n) + 1 + 4, kUnwritten);
+                const int count = gdi::FindNonKeyRunEdges(row.data(), n, rule.key, rule.mask, edges.data());
+                ASSERT_EQ(static_cast<std::size_t>(count), 2 * runs.size());
+                for (std::size_t i = 0; i < runs.size(); ++i) {
+                    EXPECT_EQ(edges[2 * i], runs[i].left) << "run " << i;
+                    EXPECT_EQ(edges[2 * i + 1], runs[i].right) << "run " << i;
+                }
+                EXPECT_TRUE(std::all_of(edges.begin() + count, edges.end(), [](int e) { return e == kUnwritten; }));
+            }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "afxgdi.h"
 #include "GdiTestUtil.h"
 #include "gdiplatform.h"
+#include "pixelrows.h"
 
 namespace gditest {
 namespace {
@@ -42,7 +43,7 @@ std::vector<unsigned char> Data(HRGN rgn)
     return buf;
 }
 
-HRGN Union(std::initializer_list<RECT> rects)
+HRGN Union(const std::vector<RECT>& rects)
 {
     HRGN rgn = CreateRectRgn(0, 0, 0, 0);
     for (const RECT& r : rects) {
@@ -282,6 +283,71 @@ TEST_F(RegionTest, RegionFromRunsOfPixels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.rects, RegionFromRuns(c.pic, 'K'));
+    }
+}
+
+// The region of a picture's pixels that are not the key against its runs
+// found a pixel at a time and joined one by one: every width from 1 to 70
+// (past one key word), at several shares of key and every rule, with rows
+// that repeat the row above (their bands join) and a stride wider than the
+// picture.
+TEST_F(RegionTest, NonKeyRegionIsTheUnionOfItsRuns)
+{
+    for (const KeyRule& rule : kKeyRules)
+        for (int keyPercent : {0, 10, 50, 90, 100})
+            for (int w = 1; w <= 70; ++w) {
+                SCOPED_TRACE(testing::Message() << rule.name << ", " << keyPercent << "% key, " << w << " wide");
+                const int h = 1 + w % 6;
+                const int stride = w + w % 3;
+                std::vector<std::uint32_t> storage =
+                    KeyedPixels(static_cast<std::size_t>(stride * h), rule.key, keyPercent, static_cast<unsigned>(w));
+                for (int y = 1; y < h; ++y)
+                    if ((y + w) % 3 == 0)
+                        std::copy_n(storage.begin() + (y - 1) * stride, w, storage.begin() + y * stride);
+                const quillane::gdi::PixelAccess pixels = PixelsOver(storage, w, h, stride);
+                HRGN expected = Union(PixelByPixelRuns(pixels, rule.key, rule.mask));
+                HRGN found = quillane::gdi::CreateNonKeyRegion(pixels, rule.key, rule.mask);
+                ASSERT_NE(found, nullptr);
+                EXPECT_EQ(Rects(found), Rects(expected));
+                DeleteObject(found);
+                DeleteObject(expected);
+            }
+}
+
+TEST_F(RegionTest, NonKeyRegionsOfPlainPictures)
+{
+    constexpr std::uint32_t M = 0x00FF00FF; // the key
+    constexpr std::uint32_t K = 0x00000000;
+    constexpr std::uint32_t m = 0x5AFF00FF; // the key with a fourth byte
+    constexpr std::uint32_t kColours = 0x00FFFFFF;
+    struct Case
+    {
+        const char* name;
+        int w;
+        int h;
+        std::vector<std::uint32_t> pixels; // rows one after another
+        std::uint32_t key;
+        std::uint32_t mask;
+        const char* rects;
+    } cases[] = {
+        {"one key pixel", 1, 1, {M}, M, kColours, ""},
+        {"one other pixel", 1, 1, {K}, M, kColours, "(0,0,1,1)"},
+        {"one column", 1, 4, {M, K, K, M}, M, kColours, "(0,1,1,3)"},
+        {"one row", 5, 1, {K, M, M, K, K}, M, kColours, "(0,0,1,1) (3,0,5,1)"},
+        {"all key", 3, 2, {M, M, M, M, M, M}, M, kColours, ""},
+        {"no key", 3, 2, {K, K, K, K, K, K}, M, kColours, "(0,0,3,2)"},
+        {"the fourth byte left out", 2, 2, {m, K, m, K}, M, kColours, "(1,0,2,2)"},
+        {"the fourth byte compared", 2, 2, {m, K, m, M}, M, 0xFFFFFFFF, "(0,0,2,1) (0,1,1,2)"},
+        {"a key beyond the colours", 2, 2, {M, M, m, m}, 0x01FF00FF, kColours, "(0,0,2,2)"},
+        {"no columns", 0, 3, {}, M, kColours, ""},
+        {"no rows", 3, 0, {}, M, kColours, ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HRGN found = quillane::gdi::CreateNonKeyRegion(PixelsOver(c.pixels, c.w, c.h, c.w), c.key, c.mask);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(Rects(found), c.rects);
+        DeleteObject(found);
     }
 }
 
