@@ -178,7 +178,17 @@ protected:
                     (m.dragging ? " dragging" : "") + (m.outlineDragging ? " outlining" : "");
         return text;
     }
-    static std::string Pt(POINT p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+    // Appended piece by piece: g++ 12 at full optimisation warns wrongly
+    // (-Wrestrict) about a literal put before a temporary string.
+    static std::string Pt(POINT p)
+    {
+        std::string text = "(";
+        text += std::to_string(p.x);
+        text += ',';
+        text += std::to_string(p.y);
+        text += ')';
+        return text;
+    }
 
     ModelLayer* Find(int id)
     {
