@@ -198,11 +198,10 @@ void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& sour
     }
 }
 
-// The region of the runs of non-key pixels, joined in one go (a region
-// takes rectangles that come row by row, left to right, at constant cost
-// each). A pixel is read as its colour without the fourth byte, as GetPixel
-// reads it; a key with bits above the colour equals no pixel. False, with
-// the region untouched, when memory runs out.
+// The region of the pixels that are not the key, built band by band from
+// their rows (CreateNonKeyRegion). A pixel is read as its colour without the
+// fourth byte, as GetPixel reads it; a key with bits above the colour equals
+// no pixel. False, with the region untouched, when memory runs out.
 bool JoinRunsFromPixels(const PixelAccess& pixels, CRgn& rgn, COLORREF crKey)
 {
     try {
