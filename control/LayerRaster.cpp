@@ -58,8 +58,7 @@ RECT CutTo(long long left, long long top, long long right, long long bottom, con
 // it may change and the layer pixels they take.
 struct LayerSource
 {
-    RECT rc;           // target pixels the draw may change
-    PixelAccess to;    // those pixels of the target
+    RECT rc;           // target pixels the draw may change, all inside the target
     PixelAccess from;  // the layer pixels they take, of the same size
     bool keyed;        // key pixels are left out, the others lose their fourth byte
     std::uint32_t key; // the key as a pixel
@@ -100,7 +99,8 @@ bool SourceOf(const PixelAccess& layer, POINT pt, SIZE size, bool bTransparent, 
                        static_cast<LONG>(rc.top - static_cast<long long>(pt.y)),
                        static_cast<LONG>(rc.right - static_cast<long long>(pt.x)),
                        static_cast<LONG>(rc.bottom - static_cast<long long>(pt.y))};
-    if (!gdi::AccessPixelRect(target, rc, &pSource->to) || !gdi::AccessPixelRect(layer, rcLayer, &pSource->from))
+    PixelAccess to;
+    if (!gdi::AccessPixelRect(target, rc, &to) || !gdi::AccessPixelRect(layer, rcLayer, &pSource->from))
         return false;
     pSource->rc = rc;
     pSource->keyed = bKeyed;
@@ -108,18 +108,20 @@ bool SourceOf(const PixelAccess& layer, POINT pt, SIZE size, bool bTransparent, 
     return true;
 }
 
-// Row y of the target takes the source's part of it, if any.
-inline void DrawSourceRow(int y, const LayerSource& source)
+// The pixels [left, right) of row y of the target, given as `row`, take
+// the source's part of them, if any.
+inline void DrawSourceSpan(std::uint32_t* row, int y, const LayerSource& source, int left, int right)
 {
-    const int row = y - source.rc.top;
-    std::uint32_t* d = gdi::PixelRow(source.to, row);
-    const std::uint32_t* s = gdi::PixelRow(source.from, row);
-    if (d == nullptr || s == nullptr)
+    left = std::max<int>(left, source.rc.left);
+    right = std::min<int>(right, source.rc.right);
+    const std::uint32_t* s = gdi::PixelRow(source.from, y - source.rc.top);
+    if (row == nullptr || s == nullptr || left >= right)
         return;
+    s += left - source.rc.left;
     if (source.keyed)
-        gdi::CopyKeyedRow(d, s, source.from.width, source.key);
+        gdi::CopyKeyedRow(row + left, s, right - left, source.key);
     else
-        gdi::CopyRow(d, s, source.from.width);
+        gdi::CopyRow(row + left, s, right - left);
 }
 
 // One draw of a layer onto a colour picture in memory (see SourceOf).
@@ -130,7 +132,7 @@ void DrawPixels(const PixelAccess& target, const RECT& rcClip, const PixelAccess
     if (!SourceOf(layer, pt, size, bTransparent, crKey, client, target, rcClip, &source))
         return;
     for (LONG y = source.rc.top; y < source.rc.bottom; y++)
-        DrawSourceRow(y, source);
+        DrawSourceSpan(gdi::PixelRow(target, y), y, source, source.rc.left, source.rc.right);
 }
 
 // A layer drawn whole onto a colour picture in memory, at its place, with
@@ -175,27 +177,121 @@ private:
     std::size_t m_nStarted = 0;
 };
 
-// Draws layers, bottom first, into a colour picture (each as DrawPixels
-// does), over the background. The picture is made a row at a time: the row
-// takes the background and the part of every layer that crosses it while it
-// stays in the cache, and goes to memory once. A row starts with the topmost
-// opaque layer that spans it whole: what lies under it, the background
-// included, cannot show there and is not drawn.
-void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& sources, std::uint32_t background)
+// A keyed source peeled off the top of a row (PeelRow), and the part of the
+// row [left, right) that was left when it was.
+struct Peel
 {
-    SourcesOfRow rows(sources);
-    for (int y = 0; y < target.height; y++) {
-        const std::vector<int>& crossing = rows.Advance(y);
-        const auto cover = std::find_if(crossing.rbegin(), crossing.rend(), [&](int i) {
-            const LayerSource& s = sources[static_cast<std::size_t>(i)];
-            return !s.keyed && s.rc.left == 0 && s.rc.right == target.width;
+    int source;
+    int left;
+    int right;
+};
+
+// Pictures of more bytes than this are larger than the caches keep from
+// one row to the next use of the same pixels, so that reading from memory
+// is what composing them costs. They are composed a row at a time in a row
+// of their own and streamed out past the caches (StreamRow), what cannot
+// show is not read (the peeling of ComposeRow), and narrow layers' rows are
+// asked for ahead (PrefetchRow). Smaller pictures are composed in place and
+// stay in the cache for the paint, where that work would only add to it.
+constexpr std::size_t kLargePictureBytes = std::size_t{4} << 20;
+
+// Rows ahead that a narrow layer's next pixels are asked for, so that they
+// arrive from memory while this row is made; a layer as wide as many cache
+// lines is read far enough in a row for the processor to see it coming.
+constexpr int kPrefetchRows = 4;
+constexpr int kPrefetchPixelsAtMost = 1024;
+
+// Asks for row y + kPrefetchRows of a narrow source.
+inline void PrefetchSourceRow(int y, const LayerSource& source)
+{
+    const std::uint32_t* ahead = gdi::PixelRow(source.from, y + kPrefetchRows - source.rc.top);
+    if (source.from.width <= kPrefetchPixelsAtMost && ahead != nullptr)
+        gdi::PrefetchRow(ahead, source.from.width);
+}
+
+using Crossing = std::vector<int>; // the sources that cross a row, bottom first
+
+// From the top of the row down, peels off each keyed source that spans what
+// is left of the row, [*pLeft, *pRight): the row's pixels left of its first
+// key pixel there and right of its last take its pixels whatever lies below,
+// so what is left narrows to the pixels between. A source without a key
+// pixel there leaves nothing. Returns the topmost source not peeled.
+Crossing::const_reverse_iterator PeelRow(int y, const std::vector<LayerSource>& sources, const Crossing& crossing,
+                                         int* pLeft, int* pRight, std::vector<Peel>& peels)
+{
+    peels.clear();
+    auto below = crossing.rbegin();
+    for (; below != crossing.rend() && *pLeft < *pRight; ++below) {
+        const LayerSource& s = sources[static_cast<std::size_t>(*below)];
+        if (!s.keyed || s.rc.left > *pLeft || s.rc.right < *pRight)
+            break;
+        peels.push_back(Peel{*below, *pLeft, *pRight});
+        const std::uint32_t* p = gdi::PixelRow(s.from, y - s.rc.top) + (*pLeft - s.rc.left);
+        int first = 0;
+        int last = 0;
+        if (!gdi::FindKeySpan(p, *pRight - *pLeft, s.key, &first, &last)) {
+            *pRight = *pLeft;
+        } else {
+            *pRight = *pLeft + last + 1;
+            *pLeft += first;
+        }
+    }
+    return below;
+}
+
+// Makes row y from the background and the sources that cross it, as
+// drawing them bottom first would. Of a large picture, keyed sources are
+// peeled off the top first (PeelRow). In what is left, the topmost opaque
+// source that spans it starts the row: what lies under that, the background
+// included, cannot show. The sources from there up are drawn in what is
+// left, and the peeled ones over their own parts.
+void ComposeRow(std::uint32_t* row, int width, int y, const std::vector<LayerSource>& sources, const Crossing& crossing,
+                std::uint32_t background, bool bLarge, std::vector<Peel>& peels)
+{
+    auto sourceAt = [&](int i) -> const LayerSource& { return sources[static_cast<std::size_t>(i)]; };
+    int left = 0;
+    int right = width;
+    peels.clear();
+    const auto below = bLarge ? PeelRow(y, sources, crossing, &left, &right, peels) : crossing.rbegin();
+    if (left < right) {
+        const auto cover = std::find_if(below, crossing.rend(), [&](int i) {
+            const LayerSource& s = sourceAt(i);
+            return !s.keyed && s.rc.left <= left && s.rc.right >= right;
         });
         if (cover == crossing.rend())
-            gdi::FillRow(gdi::PixelRow(target, y), target.width, background);
+            gdi::FillRow(row + left, right - left, background);
         const auto first = cover == crossing.rend() ? crossing.begin() : std::prev(cover.base());
-        for (auto it = first; it != crossing.end(); ++it)
-            DrawSourceRow(y, sources[static_cast<std::size_t>(*it)]);
+        for (auto it = first; it != below.base(); ++it) {
+            if (bLarge)
+                PrefetchSourceRow(y, sourceAt(*it));
+            DrawSourceSpan(row, y, sourceAt(*it), left, right);
+        }
     }
+    for (auto it = peels.rbegin(); it != peels.rend(); ++it)
+        DrawSourceSpan(row, y, sourceAt(it->source), it->left, it->right);
+}
+
+// Draws layers, bottom first, into a colour picture (each as DrawPixels
+// does), over the background. The picture is made a row at a time
+// (ComposeRow): the row takes what shows of the background and of every
+// layer that crosses it while it stays in the cache, and goes to memory
+// once.
+void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& sources, std::uint32_t background)
+{
+    const bool bLarge =
+        static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
+        kLargePictureBytes;
+    std::vector<std::uint32_t> made(bLarge ? static_cast<std::size_t>(target.width) : 0);
+    std::vector<Peel> peels;
+    SourcesOfRow rows(sources);
+    for (int y = 0; y < target.height; y++) {
+        std::uint32_t* row = gdi::PixelRow(target, y);
+        ComposeRow(bLarge ? made.data() : row, target.width, y, sources, rows.Advance(y), background, bLarge, peels);
+        if (bLarge)
+            gdi::StreamRow(row, made.data(), target.width);
+    }
+    if (bLarge)
+        gdi::FinishStreamedRows();
 }
 
 // The region of the pixels that are not the key, built band by band from

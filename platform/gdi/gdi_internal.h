@@ -65,6 +65,12 @@ inline void ForIndices(std::size_t n, F&& f)
         f(i);
 }
 
+// The plain loops of the keyed copy and the key span (pixelrows.h), taken
+// on processors without AVX2; named here so that they are checked on every
+// processor.
+void CopyKeyedRowPortable(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
+bool FindKeySpanPortable(const std::uint32_t* s, int n, std::uint32_t key, int* pFirst, int* pLast);
+
 // Fills n pixels with one value.
 template <class T>
 inline void FillPixels(T* __restrict d, std::size_t n, T v)

@@ -4,8 +4,12 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "gdi_internal.h"
 
@@ -16,10 +20,12 @@ using namespace quillane::gdi::detail;
 // one at a time (as ForIndices does). Each is kept out of line, so that the
 // compiler keeps the promise that its rows do not overlap.
 //
-// On x86-64 the busiest loops (the keyed copy and the key runs) are also
-// compiled for AVX2, picked when the program loads on a processor that has
-// it. Left out under the address sanitizer, whose start-up the loader's
-// choosing would run before.
+// On x86-64 the key runs are also compiled for AVX2, picked when the
+// program loads on a processor that has it; left out under the address
+// sanitizer, whose start-up the loader's choosing would run before. The
+// keyed copy and the key span, the loops of composing, are written for AVX2
+// by hand there, where a compare's mask tells in one instruction whether a
+// block holds a key, and are picked a call at a time.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QUILLANE_NO_ROW_CLONES 1
@@ -27,6 +33,9 @@ using namespace quillane::gdi::detail;
 #endif
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLANE_NO_ROW_CLONES 1
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUILLANE_AVX2_ROWS 1
 #endif
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__) && !defined(QUILLANE_NO_ROW_CLONES)
 #if defined(__clang__)
@@ -105,15 +114,25 @@ void CopyRow(std::uint32_t* d, const std::uint32_t* s, int n)
     ForIndices(Count(n), [&](std::size_t i) { d[i] = s[i] & kColourMask; });
 }
 
-QUILLANE_ROW_LOOP void CopyKeyedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n,
-                                    std::uint32_t key)
+namespace {
+
+// Key pixels in a block of kRowBlock pixels: the number of them.
+inline int KeysInBlock(const std::uint32_t* s, std::uint32_t key)
+{
+    int nKeys = 0;
+    for (int k = 0; k < kRowBlock; k++)
+        nKeys += s[k] == key ? 1 : 0;
+    return nKeys;
+}
+
+} // namespace
+
+[[gnu::noinline]] void detail::CopyKeyedRowPortable(std::uint32_t* __restrict d, const std::uint32_t* __restrict s,
+                                                    int n, std::uint32_t key)
 {
     int x = 0;
     for (; x + kRowBlock <= n; x += kRowBlock) {
-        int nKeys = 0;
-        for (int k = 0; k < kRowBlock; k++)
-            nKeys += s[x + k] == key ? 1 : 0;
-        if (nKeys == kRowBlock)
+        if (KeysInBlock(s + x, key) == kRowBlock)
             continue;
         for (int k = 0; k < kRowBlock; k++)
             d[x + k] = s[x + k] == key ? d[x + k] : (s[x + k] & kColourMask);
@@ -121,6 +140,180 @@ QUILLANE_ROW_LOOP void CopyKeyedRow(std::uint32_t* __restrict d, const std::uint
     for (; x < n; x++)
         if (s[x] != key)
             d[x] = s[x] & kColourMask;
+}
+
+[[gnu::noinline]] bool detail::FindKeySpanPortable(const std::uint32_t* __restrict s, int n, std::uint32_t key,
+                                                   int* pFirst, int* pLast)
+{
+    int first = 0;
+    for (; first + kRowBlock <= n && KeysInBlock(s + first, key) == 0; first += kRowBlock) {
+    }
+    for (; first < n && s[first] != key; first++) {
+    }
+    if (first >= n)
+        return false;
+    // From the right, never past the key pixel found from the left.
+    int end = n;
+    for (; end - kRowBlock > first && KeysInBlock(s + end - kRowBlock, key) == 0; end -= kRowBlock) {
+    }
+    for (; s[end - 1] != key; end--) {
+    }
+    *pFirst = first;
+    *pLast = end - 1;
+    return true;
+}
+
+namespace {
+
+#if defined(QUILLANE_AVX2_ROWS)
+
+// True when the processor has AVX2.
+bool HasAvx2()
+{
+    static const bool bHas = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return bHas;
+}
+
+// A block of 16 pixels from s, its two halves and the bytes of their
+// compares with the key: 4 bits a pixel, all set for a key pixel.
+struct Avx2Block
+{
+    __m256i lo;
+    __m256i hi;
+    __m256i loKey;
+    __m256i hiKey;
+    unsigned loBits;
+    unsigned hiBits;
+};
+
+[[gnu::target("avx2")]] inline Avx2Block LoadAvx2Block(const std::uint32_t* s, __m256i key)
+{
+    Avx2Block b;
+    b.lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    b.hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8));
+    b.loKey = _mm256_cmpeq_epi32(b.lo, key);
+    b.hiKey = _mm256_cmpeq_epi32(b.hi, key);
+    b.loBits = static_cast<unsigned>(_mm256_movemask_epi8(b.loKey));
+    b.hiBits = static_cast<unsigned>(_mm256_movemask_epi8(b.hiKey));
+    return b;
+}
+
+constexpr int kAvx2Block = 16;
+
+[[gnu::target("avx2")]] void CopyKeyedRowAvx2(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n,
+                                              std::uint32_t key)
+{
+    const __m256i vKey = _mm256_set1_epi32(static_cast<int>(key));
+    const __m256i vColour = _mm256_set1_epi32(static_cast<int>(kColourMask));
+    int x = 0;
+    for (; x + kAvx2Block <= n; x += kAvx2Block) {
+        const Avx2Block b = LoadAvx2Block(s + x, vKey);
+        if ((b.loBits & b.hiBits) == 0xFFFFFFFFu)
+            continue;
+        auto* to = reinterpret_cast<__m256i*>(d + x);
+        __m256i lo = _mm256_and_si256(b.lo, vColour);
+        __m256i hi = _mm256_and_si256(b.hi, vColour);
+        if ((b.loBits | b.hiBits) != 0) {
+            lo = _mm256_blendv_epi8(lo, _mm256_loadu_si256(to), b.loKey);
+            hi = _mm256_blendv_epi8(hi, _mm256_loadu_si256(to + 1), b.hiKey);
+        }
+        _mm256_storeu_si256(to, lo);
+        _mm256_storeu_si256(to + 1, hi);
+    }
+    for (; x < n; x++)
+        if (s[x] != key)
+            d[x] = s[x] & kColourMask;
+}
+
+[[gnu::target("avx2")]] bool FindKeySpanAvx2(const std::uint32_t* __restrict s, int n, std::uint32_t key, int* pFirst,
+                                             int* pLast)
+{
+    const __m256i vKey = _mm256_set1_epi32(static_cast<int>(key));
+    int first = 0;
+    for (; first + kAvx2Block <= n; first += kAvx2Block) {
+        const Avx2Block b = LoadAvx2Block(s + first, vKey);
+        if ((b.loBits | b.hiBits) != 0) {
+            first += b.loBits != 0 ? std::countr_zero(b.loBits) / 4 : 8 + std::countr_zero(b.hiBits) / 4;
+            break;
+        }
+    }
+    for (; first < n && s[first] != key; first++) {
+    }
+    if (first >= n)
+        return false;
+    // From the right, never past the key pixel found from the left.
+    int end = n;
+    for (; end - kAvx2Block > first; end -= kAvx2Block) {
+        const Avx2Block b = LoadAvx2Block(s + end - kAvx2Block, vKey);
+        if ((b.loBits | b.hiBits) != 0) {
+            end -= b.hiBits != 0 ? std::countl_zero(b.hiBits) / 4 : 8 + std::countl_zero(b.loBits) / 4;
+            break;
+        }
+    }
+    for (; s[end - 1] != key; end--) {
+    }
+    *pFirst = first;
+    *pLast = end - 1;
+    return true;
+}
+
+#endif
+
+} // namespace
+
+void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key)
+{
+#if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx2()) {
+        CopyKeyedRowAvx2(d, s, n, key);
+        return;
+    }
+#endif
+    CopyKeyedRowPortable(d, s, n, key);
+}
+
+bool FindKeySpan(const std::uint32_t* s, int n, std::uint32_t key, int* pFirst, int* pLast)
+{
+#if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx2())
+        return FindKeySpanAvx2(s, n, key, pFirst, pLast);
+#endif
+    return FindKeySpanPortable(s, n, key, pFirst, pLast);
+}
+
+// Out of line: a loop of nothing but prefetches, inlined, may be taken for
+// a loop that does nothing and dropped.
+[[gnu::noinline]] void PrefetchRow(const std::uint32_t* s, int n)
+{
+    constexpr int kLinePixels = 16; // a 64-byte cache line
+    for (int x = 0; x < n; x += kLinePixels)
+        __builtin_prefetch(s + x);
+}
+
+void StreamRow(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+#if defined(__SSE2__)
+    // The streaming stores take 16 bytes at a 16-byte boundary.
+    int x = 0;
+    for (; x < n && reinterpret_cast<std::uintptr_t>(d + x) % 16 != 0; x++)
+        d[x] = s[x];
+    for (; x + 4 <= n; x += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
+    for (; x < n; x++)
+        d[x] = s[x];
+#else
+    CopyRow(d, s, n);
+#endif
+}
+
+void FinishStreamedRows()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 [[gnu::noinline]] void FillRow(std::uint32_t* __restrict d, int n, std::uint32_t value)

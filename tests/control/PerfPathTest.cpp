@@ -564,9 +564,13 @@ protected:
     void SetUp() override
     {
         PerfPathTest::SetUp();
-        MakeWindows(W, H);
+        MakeWindows(m_w, m_h);
         m_ctrl->SetBackgroundColor(kGrey, false);
     }
+
+    // The client size; a fixture may set another before SetUp.
+    int m_w = W;
+    int m_h = H;
 
     CQuillaneLayer& Add(int nID, const Picture& picture, POINT pos, bool keyed, POINT keyPixel = {-1, -1})
     {
@@ -660,14 +664,14 @@ protected:
         CDC* pDC = m_ctrl->GetDC();
         CBitmap composite;
         quillane::control::ComposeLayers(RasterPath::RasterCalls, composite, m_ctrl->m_layers,
-                                         m_ctrl->GetBackgroundColor(), SIZE{W, H}, pDC);
+                                         m_ctrl->GetBackgroundColor(), SIZE{m_w, m_h}, pDC);
         m_ctrl->ReleaseDC(pDC);
         return Raw(static_cast<HBITMAP>(composite.GetSafeHandle()));
     }
 
-    static Picture PictureOfRaw(const std::vector<std::uint32_t>& raw)
+    Picture PictureOfRaw(const std::vector<std::uint32_t>& raw) const
     {
-        Picture p(W, H, 0);
+        Picture p(m_w, m_h, 0);
         for (size_t i = 0; i < raw.size() && i < p.pixels.size(); ++i)
             p.pixels[i] =
                 RGB(static_cast<BYTE>(raw[i] >> 16), static_cast<BYTE>(raw[i] >> 8), static_cast<BYTE>(raw[i]));
@@ -949,6 +953,92 @@ TEST_F(WindowPathTest, CompositeOfManyOverlappingLayers)
             m_ctrl->FindLayer(nID)->m_bTransparent = !m_ctrl->FindLayer(nID)->m_bTransparent;
             break;
         }
+    }
+}
+
+// A picture too large for the caches to keep is made another way: a row
+// at a time apart, streamed out, narrow layers asked for ahead, and the
+// layers under a keyed layer that spans a row made only between its first
+// and last key pixel there.
+class LargeWindowPathTest : public WindowPathTest
+{
+protected:
+    LargeWindowPathTest()
+    {
+        m_w = 1210; // 1210 x 900 pixels: over 4 MiB
+        m_h = 900;
+    }
+};
+
+// A keyed picture like a stencil: in each row the key lies between two
+// edges that move from row to row, with some opaque pixels between them and
+// opaque noise outside; some rows hold no key, some nothing else.
+Picture Stencil(int w, int h, unsigned seed)
+{
+    Picture p = Noise(w, h, seed, {kBlack, RGB(0, 90, 200), RGB(250, 250, 5)});
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (int y = 0; y < h; ++y) {
+        state = state * 1664525u + 1013904223u;
+        int left = static_cast<int>((state >> 8) % static_cast<std::uint32_t>(w + 1));
+        int right = left + static_cast<int>((state >> 4) % static_cast<std::uint32_t>(w - left + 1));
+        if (y % 7 == 0)
+            right = left;
+        if (y % 11 == 0) {
+            left = 0;
+            right = w;
+        }
+        for (int x = left; x < right; ++x)
+            if ((x * 31 + y) % 97 != 0)
+                p.Set(x, y, kKey);
+    }
+    return p;
+}
+
+TEST_F(LargeWindowPathTest, CompositeUnderStencilsThatSpanTheRows)
+{
+    Add(1, Noise(m_w, m_h, 31, {kBlack, RGB(200, 10, 10), RGB(10, 200, 10)}), {0, 0}, false);
+    Add(2, m_shape, {600, 450}, true, {0, 0});
+    // Each stencil's key is read from its pixel (1, 0), a key pixel.
+    Add(3, Stencil(m_w + 40, m_h, 1), {-20, 0}, true, {1, 0});
+    Add(4, m_shape, {5, 7}, true, {0, 0});
+    Add(5, Stencil(m_w, m_h, 2), {0, 0}, true, {1, 0});
+    Add(6, Stencil(m_w, m_h + 9, 3), {0, -4}, true, {1, 0});
+    ExpectSameComposite();
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"the photograph hidden: the background shows between", [&] { m_ctrl->SetLayerVisible(1, false); }},
+        {"the photograph keyed",
+         [&] {
+             m_ctrl->SetLayerVisible(1, true);
+             m_ctrl->FindLayer(1)->m_bTransparent = true;
+         }},
+        {"the middle stencil one pixel right: it no longer spans the rows",
+         [&] {
+             m_ctrl->FindLayer(5)->m_ptPosition = {1, 0};
+         }},
+        {"the top stencil's recorded size narrower than the rows",
+         [&] { m_ctrl->FindLayer(6)->m_bitmap.SetBitmapDimension(m_w - 3, m_h + 9); }},
+        {"the top stencil as wide again, an opaque band over it",
+         [&] {
+             m_ctrl->FindLayer(6)->m_bitmap.SetBitmapDimension(m_w, m_h + 9);
+             Add(7, Noise(m_w, 40, 8, {kBlack, kGrey}), {0, 300}, false);
+         }},
+        {"fourth bytes in the stencils",
+         [&] {
+             m_bCleanPixels = false;
+             MarkFourthBytes(m_ctrl->FindLayer(3)->m_bitmap);
+             MarkFourthBytes(m_ctrl->FindLayer(6)->m_bitmap);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSameComposite();
     }
 }
 
