@@ -5,13 +5,18 @@
 
 namespace quillane::control {
 
-SIZE LayerCache::RecordedSize(int index, const CQuillaneLayer& layer)
+void LayerCache::StartPass()
 {
     const std::uint64_t changes = quillane::gdi::BitmapDimensionChanges();
     if (changes != m_dimensionChanges) {
         m_entries.clear();
         m_dimensionChanges = changes;
     }
+}
+
+SIZE LayerCache::RecordedSize(int index, const CQuillaneLayer& layer)
+{
+    StartPass();
     if (index < 0)
         return layer.m_bitmap.GetBitmapDimension();
     if (static_cast<std::size_t>(index) >= m_entries.size())

@@ -26,6 +26,19 @@ public:
     // stack, read from the bitmap only when the entry cannot be trusted.
     SIZE RecordedSize(int index, const CQuillaneLayer& layer);
 
+    // The same, for a pass over the stack that called StartPass first and
+    // sets no recorded size until it ends: one check of the platform's count
+    // for the whole pass, and each entry found without a call.
+    void StartPass();
+    SIZE RecordedSizeInPass(int index, const CQuillaneLayer& layer)
+    {
+        const HGDIOBJ bitmap = layer.m_bitmap.GetSafeHandle();
+        if (index >= 0 && static_cast<std::size_t>(index) < m_entries.size() && bitmap != nullptr &&
+            m_entries[static_cast<std::size_t>(index)].bitmap == bitmap)
+            return m_entries[static_cast<std::size_t>(index)].size;
+        return RecordedSize(index, layer);
+    }
+
 private:
     struct Entry
     {

@@ -324,7 +324,7 @@ struct LayerRect
     long long bottom;
 };
 
-LayerRect RectOfLayer(const CQuillaneLayer& layer, SIZE size)
+inline LayerRect RectOfLayer(const CQuillaneLayer& layer, SIZE size)
 {
     const long long x1 = layer.m_ptPosition.x;
     const long long y1 = layer.m_ptPosition.y;
@@ -341,7 +341,7 @@ LayerRect RectOfLayer(const CQuillaneLayer& layer)
 
 // True when the two rectangles overlap with a non-zero area; the overlap, or
 // (0, 0, 0, 0), goes to *pRect (inside the int range, as both rectangles are).
-bool OverlapOf(const LayerRect& rc1, const LayerRect& rc2, RECT* pRect)
+inline bool OverlapOf(const LayerRect& rc1, const LayerRect& rc2, RECT* pRect)
 {
     const LayerRect overlap{std::max(rc1.left, rc2.left), std::max(rc1.top, rc2.top), std::min(rc1.right, rc2.right),
                             std::min(rc1.bottom, rc2.bottom)};
@@ -485,8 +485,11 @@ void DragOverlays::DrawOutline(const CQuillaneLayer& layer, CDC* pDC)
 
 std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, LayerCache* pCache)
 {
+    // No recorded size is set during this pass.
+    if (pCache != nullptr)
+        pCache->StartPass();
     auto rectOf = [pCache](int i, const CQuillaneLayer& layer) {
-        return pCache != nullptr ? RectOfLayer(layer, pCache->RecordedSize(i, layer)) : RectOfLayer(layer);
+        return pCache != nullptr ? RectOfLayer(layer, pCache->RecordedSizeInPass(i, layer)) : RectOfLayer(layer);
     };
     std::vector<DragOverlay> found;
     const CQuillaneLayer* pDragged = nullptr;
@@ -537,6 +540,16 @@ void DrawDragOverlays(CDC* pDC, const std::vector<DragOverlay>& found, DragOverl
             break;
         }
     }
+}
+
+std::vector<const CQuillaneLayer*> DraggedLayers(const std::vector<DragOverlay>& found)
+{
+    // A layer's live overlay and its outline come one after the other.
+    std::vector<const CQuillaneLayer*> dragged;
+    for (const DragOverlay& overlay : found)
+        if (overlay.kind != DragOverlay::Kind::Part && (dragged.empty() || dragged.back() != overlay.pLayer))
+            dragged.push_back(overlay.pLayer);
+    return dragged;
 }
 
 void DrawDragOverlays(CDC* pDC, LayerStack& layers, DragOverlays& overlays)
@@ -680,7 +693,7 @@ bool OverlaysInMemory(const std::vector<DragOverlay>& found)
 }
 
 void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client,
-                 const CRgn* pUpdate, LayerCache* pCache)
+                 const CRgn* pUpdate, LayerCache* pCache, const std::vector<DragOverlay>* pFound)
 {
     // The composite goes straight onto the window's surface, and the
     // overlays of a drag are drawn over it there, each cut to the parts of
@@ -692,7 +705,7 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
     PixelAccess surface;
     PixelAccess picture;
     std::vector<RECT> parts;
-    const std::vector<DragOverlay> found = FindDragOverlays(layers, pCache);
+    const std::vector<DragOverlay> found = pFound != nullptr ? *pFound : FindDragOverlays(layers, pCache);
     if (path == RasterPath::RasterCalls || !PartsToPaint(dc, pUpdate, &parts) ||
         !gdi::AccessDCPixels(dc.GetSafeHdc(), &surface) || !PixelsOf(composite, &picture) || !OverlaysInMemory(found)) {
         rastercalls::PaintOverCopy(path, dc, composite, layers, client);

@@ -63,6 +63,8 @@ bool DrawLayerInto(RasterPath path, CBitmap* pTarget, CQuillaneLayer* pLayer, SI
 void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client,
                    CDC* pDC);
 
+struct DragOverlay;
+
 // OnPaint once painting has begun on dc: the composite, with the
 // overlays of a drag drawn over it (DrawDragOverlays), onto the window.
 // Painting never draws into the composite. pUpdate, when given, is the
@@ -70,8 +72,11 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
 // then works on its rectangles alone, however far apart; without it, on
 // the box that dc is clipped to. The raster calls paint the client area
 // through dc's clipping either way.
+// pFound, when given, holds the overlays as FindDragOverlays finds them now,
+// so that the layers need not be looked at again.
 void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client,
-                 const CRgn* pUpdate = nullptr, LayerCache* pCache = nullptr);
+                 const CRgn* pUpdate = nullptr, LayerCache* pCache = nullptr,
+                 const std::vector<DragOverlay>* pFound = nullptr);
 
 // The client rectangle that a paint's overlays for a dragged layer can
 // change: the layer's recorded rectangle (a keyed draw, its outline frame,
@@ -160,5 +165,7 @@ struct DragOverlay
 // With a cache, the layers' recorded sizes come from it.
 std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, LayerCache* pCache = nullptr);
 void DrawDragOverlays(CDC* pDC, const std::vector<DragOverlay>& found, DragOverlays& overlays);
+// The layers in a drag among the overlays found, each once, bottom first.
+std::vector<const CQuillaneLayer*> DraggedLayers(const std::vector<DragOverlay>& found);
 
 } // namespace quillane::control

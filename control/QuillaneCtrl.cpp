@@ -19,6 +19,22 @@ SIZE ClientSizeOf(CWnd& wnd)
     return SIZE{rcClient.Width(), rcClient.Height()};
 }
 
+// Invalidates, without erasing, what the last paint's drag overlays showed
+// (`shown`) and what those of the layers in a drag show now, which then
+// become `shown`. The last paint's are taken from what it recorded, not from
+// the layers: an owner may have moved, resized or removed one since. The
+// paint puts a pixel on every one it is given.
+void InvalidateDragAreaOf(CWnd& wnd, std::vector<RECT>& shown, const std::vector<const CQuillaneLayer*>& dragged)
+{
+    for (const RECT& rc : shown)
+        wnd.InvalidateRect(&rc, FALSE);
+    shown.clear();
+    for (const CQuillaneLayer* pLayer : dragged) {
+        shown.push_back(quillane::control::DragDamage(*pLayer));
+        wnd.InvalidateRect(&shown.back(), FALSE);
+    }
+}
+
 // Moves the layer's region, if it has one, by (dx, dy) with the layer. A
 // region that cannot follow (a coordinate would leave the int range) is
 // dropped: left at its old place it would be hit where the layer is not.
@@ -419,19 +435,11 @@ bool CQuillaneCtrl::Refresh()
 
 void CQuillaneCtrl::InvalidateDragArea()
 {
-    // The last paint's overlays are taken from what it recorded, not from
-    // the layers: an owner may have moved, resized or removed one since.
-    // No erasing: the paint puts a pixel on every one it is given.
-    for (const RECT& rc : m_dragShown)
-        InvalidateRect(&rc, FALSE);
-    m_dragShown.clear();
-    for (int i = 0; i < m_layers.GetSize(); i++) {
-        const CQuillaneLayer& layer = m_layers[i];
-        if (layer.m_bDragging || layer.m_bOutlineDragging) {
-            m_dragShown.push_back(quillane::control::DragDamage(layer));
-            InvalidateRect(&m_dragShown.back(), FALSE);
-        }
-    }
+    std::vector<const CQuillaneLayer*> dragged;
+    for (int i = 0; i < m_layers.GetSize(); i++)
+        if (m_layers[i].m_bDragging || m_layers[i].m_bOutlineDragging)
+            dragged.push_back(&m_layers[i]);
+    InvalidateDragAreaOf(*this, m_dragShown, dragged);
 }
 
 void CQuillaneCtrl::OnPaint()
@@ -440,13 +448,16 @@ void CQuillaneCtrl::OnPaint()
     // layers stand now; the window then differs from a whole repaint
     // nowhere. The update region is read before painting begins and
     // validates it: a drag step paints only the rectangles it invalidated.
-    InvalidateDragArea();
+    // The overlays are found once, for both.
+    const std::vector<quillane::control::DragOverlay> found =
+        quillane::control::FindDragOverlays(m_layers, m_pLayerCache.get());
+    InvalidateDragAreaOf(*this, m_dragShown, quillane::control::DraggedLayers(found));
     CRgn rgnUpdate;
     rgnUpdate.CreateRectRgn(0, 0, 0, 0);
     const bool bUpdate = GetUpdateRgn(&rgnUpdate, FALSE) != ERROR;
     CPaintDC dc(this);
     quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this),
-                                   bUpdate ? &rgnUpdate : nullptr, m_pLayerCache.get());
+                                   bUpdate ? &rgnUpdate : nullptr, m_pLayerCache.get(), &found);
 }
 
 // ---------------------------------------------------------------------------
@@ -488,7 +499,7 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (m_layers.GetSize() > 0) {
         if (nFlags & MK_LBUTTON) {
-            bool bMoved = false;
+            std::vector<const CQuillaneLayer*> moved;
             for (int i = m_layers.GetUpperBound(); i >= 0; i--) {
                 CQuillaneLayer* pLayer = &m_layers[i];
                 if (!pLayer->m_bDragging && !pLayer->m_bOutlineDragging)
@@ -501,10 +512,11 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
                 pLayer->m_ptPosition = CPoint(pLayer->m_ptPosition) + delta;
                 pLayer->m_ptDragLast = point;
                 MoveRegionWithLayer(*pLayer, delta.cx, delta.cy);
-                bMoved = true;
+                moved.push_back(pLayer);
             }
-            if (bMoved)
-                InvalidateDragArea();
+            // What InvalidateDragArea would find: the layers just moved.
+            if (!moved.empty())
+                InvalidateDragAreaOf(*this, m_dragShown, moved);
         }
 
         if (m_bShowToolTips && !m_bMoving) {
