@@ -177,13 +177,17 @@ private:
     std::size_t m_nStarted = 0;
 };
 
-// A keyed source peeled off the top of a row (PeelRow), and the part of the
-// row [left, right) that was left when it was.
+// A keyed source peeled off the top of a row (PeelRow): the part of the row
+// [left, right) that was left when it was, and within it the part
+// [keyLeft, keyRight) from its first key pixel to its last, empty when it
+// has none there. Outside that, all its pixels are drawn.
 struct Peel
 {
     int source;
     int left;
     int right;
+    int keyLeft;
+    int keyRight;
 };
 
 // Pictures of more bytes than this are larger than the caches keep from
@@ -225,18 +229,34 @@ Crossing::const_reverse_iterator PeelRow(int y, const std::vector<LayerSource>& 
         const LayerSource& s = sources[static_cast<std::size_t>(*below)];
         if (!s.keyed || s.rc.left > *pLeft || s.rc.right < *pRight)
             break;
-        peels.push_back(Peel{*below, *pLeft, *pRight});
         const std::uint32_t* p = gdi::PixelRow(s.from, y - s.rc.top) + (*pLeft - s.rc.left);
         int first = 0;
         int last = 0;
+        Peel peel{*below, *pLeft, *pRight, *pLeft, *pLeft};
         if (!gdi::FindKeySpan(p, *pRight - *pLeft, s.key, &first, &last)) {
             *pRight = *pLeft;
         } else {
             *pRight = *pLeft + last + 1;
             *pLeft += first;
+            peel.keyLeft = *pLeft;
+            peel.keyRight = *pRight;
         }
+        peels.push_back(peel);
     }
     return below;
+}
+
+// A peeled source drawn over its part of row y: outside its key span every
+// pixel is its own, copied without a compare.
+void DrawPeel(std::uint32_t* row, int y, const LayerSource& source, const Peel& peel)
+{
+    const std::uint32_t* s = gdi::PixelRow(source.from, y - source.rc.top);
+    if (s == nullptr)
+        return;
+    auto from = [&](int x) { return s + (x - source.rc.left); };
+    gdi::CopyColourRow(row + peel.left, from(peel.left), peel.keyLeft - peel.left);
+    gdi::CopyKeyedRow(row + peel.keyLeft, from(peel.keyLeft), peel.keyRight - peel.keyLeft, source.key);
+    gdi::CopyColourRow(row + peel.keyRight, from(peel.keyRight), peel.right - peel.keyRight);
 }
 
 // Makes row y from the background and the sources that cross it, as
@@ -268,7 +288,7 @@ void ComposeRow(std::uint32_t* row, int width, int y, const std::vector<LayerSou
         }
     }
     for (auto it = peels.rbegin(); it != peels.rend(); ++it)
-        DrawSourceSpan(row, y, sourceAt(it->source), it->left, it->right);
+        DrawPeel(row, y, sourceAt(it->source), *it);
 }
 
 // Draws layers, bottom first, into a colour picture (each as DrawPixels
