@@ -219,11 +219,11 @@ using Crossing = std::vector<int>; // the sources that cross a row, bottom first
 // is left of the row, [*pLeft, *pRight): the row's pixels left of its first
 // key pixel there and right of its last take its pixels whatever lies below,
 // so what is left narrows to the pixels between. A source without a key
-// pixel there leaves nothing. Returns the topmost source not peeled.
+// pixel there leaves nothing. Each peel is added to `peels`, top first.
+// Returns the topmost source not peeled.
 Crossing::const_reverse_iterator PeelRow(int y, const std::vector<LayerSource>& sources, const Crossing& crossing,
                                          int* pLeft, int* pRight, std::vector<Peel>& peels)
 {
-    peels.clear();
     auto below = crossing.rbegin();
     for (; below != crossing.rend() && *pLeft < *pRight; ++below) {
         const LayerSource& s = sources[static_cast<std::size_t>(*below)];
@@ -725,7 +725,10 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
     PixelAccess surface;
     PixelAccess picture;
     std::vector<RECT> parts;
-    const std::vector<DragOverlay> found = pFound != nullptr ? *pFound : FindDragOverlays(layers, pCache);
+    std::vector<DragOverlay> foundHere;
+    if (pFound == nullptr)
+        foundHere = FindDragOverlays(layers, pCache);
+    const std::vector<DragOverlay>& found = pFound != nullptr ? *pFound : foundHere;
     if (path == RasterPath::RasterCalls || !PartsToPaint(dc, pUpdate, &parts) ||
         !gdi::AccessDCPixels(dc.GetSafeHdc(), &surface) || !PixelsOf(composite, &picture) || !OverlaysInMemory(found)) {
         rastercalls::PaintOverCopy(path, dc, composite, layers, client);
