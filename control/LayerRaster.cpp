@@ -146,7 +146,9 @@ void DrawLayerPixels(const PixelAccess& target, const RECT& rcClip, const PixelA
 
 // The sources that cross each row in turn, bottom first: Advance(y) brings
 // in those that begin at row y and drops those that ended, so that a row
-// costs what crosses it, however many layers lie elsewhere.
+// costs what crosses it, however many layers lie elsewhere. Starting(y)
+// gives, once each, the sources that begin at row y or above and have not
+// been given before; it is called with rows ahead of Advance.
 class SourcesOfRow
 {
 public:
@@ -168,6 +170,12 @@ public:
         std::erase_if(m_crossing, [&](int i) { return Source(i).rc.bottom <= y; });
         return m_crossing;
     }
+    template <class Visit>
+    void Starting(int y, Visit visit)
+    {
+        for (; m_nSeen < m_byFirstRow.size() && Source(m_byFirstRow[m_nSeen]).rc.top <= y; m_nSeen++)
+            visit(Source(m_byFirstRow[m_nSeen]));
+    }
 
 private:
     const LayerSource& Source(int i) const { return m_sources[static_cast<std::size_t>(i)]; }
@@ -175,28 +183,17 @@ private:
     std::vector<int> m_byFirstRow;
     std::vector<int> m_crossing; // ascending: bottom first
     std::size_t m_nStarted = 0;
+    std::size_t m_nSeen = 0;
 };
 
-// A keyed source peeled off the top of a row (PeelRow): the part of the row
-// [left, right) that was left when it was, and within it the part
-// [keyLeft, keyRight) from its first key pixel to its last, empty when it
-// has none there. Outside that, all its pixels are drawn.
-struct Peel
-{
-    int source;
-    int left;
-    int right;
-    int keyLeft;
-    int keyRight;
-};
-
-// Pictures of more bytes than this are larger than the caches keep from
-// one row to the next use of the same pixels, so that reading from memory
-// is what composing them costs. They are composed a row at a time in a row
-// of their own and streamed out past the caches (StreamRow), what cannot
-// show is not read (the peeling of ComposeRow), and narrow layers' rows are
-// asked for ahead (PrefetchRow). Smaller pictures are composed in place and
-// stay in the cache for the paint, where that work would only add to it.
+// Pictures of more bytes than this are larger than the caches keep from one
+// row to the next, so that composing them waits on memory. Their narrow
+// layers' rows are asked for ahead (PrefetchRow), from a layer's first row
+// on. Every picture is composed in place, whole rows of whole layers in
+// turn: each layer is then read as one stream from its first row to its
+// last, which the processor fetches ahead by itself. Reading only the parts
+// that show, or making a row apart and streaming it out past the caches,
+// was measured slower on some machines than the pixels it saved.
 constexpr std::size_t kLargePictureBytes = std::size_t{4} << 20;
 
 // Rows ahead that a narrow layer's next pixels are asked for, so that they
@@ -205,90 +202,37 @@ constexpr std::size_t kLargePictureBytes = std::size_t{4} << 20;
 constexpr int kPrefetchRows = 4;
 constexpr int kPrefetchPixelsAtMost = 1024;
 
-// Asks for row y + kPrefetchRows of a narrow source.
-inline void PrefetchSourceRow(int y, const LayerSource& source)
+// Asks for row `row` of a narrow source, counted in the source's own rows.
+inline void PrefetchSourceRow(const LayerSource& source, int row)
 {
-    const std::uint32_t* ahead = gdi::PixelRow(source.from, y + kPrefetchRows - source.rc.top);
-    if (source.from.width <= kPrefetchPixelsAtMost && ahead != nullptr)
-        gdi::PrefetchRow(ahead, source.from.width);
+    const std::uint32_t* pixels = gdi::PixelRow(source.from, row);
+    if (source.from.width <= kPrefetchPixelsAtMost && pixels != nullptr)
+        gdi::PrefetchRow(pixels, source.from.width);
 }
 
 using Crossing = std::vector<int>; // the sources that cross a row, bottom first
 
-// From the top of the row down, peels off each keyed source that spans what
-// is left of the row, [*pLeft, *pRight): the row's pixels left of its first
-// key pixel there and right of its last take its pixels whatever lies below,
-// so what is left narrows to the pixels between. A source without a key
-// pixel there leaves nothing. Each peel is added to `peels`, top first.
-// Returns the topmost source not peeled.
-Crossing::const_reverse_iterator PeelRow(int y, const std::vector<LayerSource>& sources, const Crossing& crossing,
-                                         int* pLeft, int* pRight, std::vector<Peel>& peels)
-{
-    auto below = crossing.rbegin();
-    for (; below != crossing.rend() && *pLeft < *pRight; ++below) {
-        const LayerSource& s = sources[static_cast<std::size_t>(*below)];
-        if (!s.keyed || s.rc.left > *pLeft || s.rc.right < *pRight)
-            break;
-        const std::uint32_t* p = gdi::PixelRow(s.from, y - s.rc.top) + (*pLeft - s.rc.left);
-        int first = 0;
-        int last = 0;
-        Peel peel{*below, *pLeft, *pRight, *pLeft, *pLeft};
-        if (!gdi::FindKeySpan(p, *pRight - *pLeft, s.key, &first, &last)) {
-            *pRight = *pLeft;
-        } else {
-            *pRight = *pLeft + last + 1;
-            *pLeft += first;
-            peel.keyLeft = *pLeft;
-            peel.keyRight = *pRight;
-        }
-        peels.push_back(peel);
-    }
-    return below;
-}
-
-// A peeled source drawn over its part of row y: outside its key span every
-// pixel is its own, copied without a compare.
-void DrawPeel(std::uint32_t* row, int y, const LayerSource& source, const Peel& peel)
-{
-    const std::uint32_t* s = gdi::PixelRow(source.from, y - source.rc.top);
-    if (s == nullptr)
-        return;
-    auto from = [&](int x) { return s + (x - source.rc.left); };
-    gdi::CopyColourRow(row + peel.left, from(peel.left), peel.keyLeft - peel.left);
-    gdi::CopyKeyedRow(row + peel.keyLeft, from(peel.keyLeft), peel.keyRight - peel.keyLeft, source.key);
-    gdi::CopyColourRow(row + peel.keyRight, from(peel.keyRight), peel.right - peel.keyRight);
-}
-
 // Makes row y from the background and the sources that cross it, as
-// drawing them bottom first would. Of a large picture, keyed sources are
-// peeled off the top first (PeelRow). In what is left, the topmost opaque
-// source that spans it starts the row: what lies under that, the background
-// included, cannot show. The sources from there up are drawn in what is
-// left, and the peeled ones over their own parts.
+// drawing them bottom first would. The topmost opaque source that spans
+// the row starts it: what lies under that, the background included, cannot
+// show and is not drawn.
 void ComposeRow(std::uint32_t* row, int width, int y, const std::vector<LayerSource>& sources, const Crossing& crossing,
-                std::uint32_t background, bool bLarge, std::vector<Peel>& peels)
+                std::uint32_t background, bool bPrefetch)
 {
     auto sourceAt = [&](int i) -> const LayerSource& { return sources[static_cast<std::size_t>(i)]; };
-    int left = 0;
-    int right = width;
-    peels.clear();
-    const auto below = bLarge ? PeelRow(y, sources, crossing, &left, &right, peels) : crossing.rbegin();
-    if (left < right) {
-        const auto cover = std::find_if(below, crossing.rend(), [&](int i) {
-            const LayerSource& s = sourceAt(i);
-            return !s.keyed && s.rc.left <= left && s.rc.right >= right;
-        });
-        if (cover == crossing.rend())
-            gdi::FillRow(row + left, right - left, background);
-        const auto first = cover == crossing.rend() ? crossing.begin() : std::prev(cover.base());
-        for (auto it = first; it != below.base(); ++it) {
-            if (bLarge)
-                PrefetchSourceRow(y, sourceAt(*it));
-            DrawSourceSpan(row, y, sourceAt(*it), left, right);
-        }
+    const auto cover = std::find_if(crossing.rbegin(), crossing.rend(), [&](int i) {
+        const LayerSource& s = sourceAt(i);
+        return !s.keyed && s.rc.left <= 0 && s.rc.right >= width;
+    });
+    if (cover == crossing.rend())
+        gdi::FillRow(row, width, background);
+    const auto first = cover == crossing.rend() ? crossing.begin() : std::prev(cover.base());
+    for (auto it = first; it != crossing.end(); ++it) {
+        const LayerSource& source = sourceAt(*it);
+        if (bPrefetch)
+            PrefetchSourceRow(source, y + kPrefetchRows - source.rc.top);
+        DrawSourceSpan(row, y, source, 0, width);
     }
-    for (auto it = peels.rbegin(); it != peels.rend(); ++it)
-        DrawPeel(row, y, sourceAt(it->source), *it);
 }
 
 // Draws layers, bottom first, into a colour picture (each as DrawPixels
@@ -298,20 +242,20 @@ void ComposeRow(std::uint32_t* row, int width, int y, const std::vector<LayerSou
 // once.
 void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& sources, std::uint32_t background)
 {
-    const bool bLarge =
+    const bool bPrefetch =
         static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
         kLargePictureBytes;
-    std::vector<std::uint32_t> made(bLarge ? static_cast<std::size_t>(target.width) : 0);
-    std::vector<Peel> peels;
     SourcesOfRow rows(sources);
     for (int y = 0; y < target.height; y++) {
-        std::uint32_t* row = gdi::PixelRow(target, y);
-        ComposeRow(bLarge ? made.data() : row, target.width, y, sources, rows.Advance(y), background, bLarge, peels);
-        if (bLarge)
-            gdi::StreamRow(row, made.data(), target.width);
+        // A layer's first rows are asked for before it crosses a row, its
+        // later ones as the rows above them are made.
+        if (bPrefetch)
+            rows.Starting(y + kPrefetchRows, [](const LayerSource& source) {
+                for (int row = 0; row < kPrefetchRows; row++)
+                    PrefetchSourceRow(source, row);
+            });
+        ComposeRow(gdi::PixelRow(target, y), target.width, y, sources, rows.Advance(y), background, bPrefetch);
     }
-    if (bLarge)
-        gdi::FinishStreamedRows();
 }
 
 // The region of the pixels that are not the key, built band by band from

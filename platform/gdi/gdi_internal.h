@@ -65,11 +65,9 @@ inline void ForIndices(std::size_t n, F&& f)
         f(i);
 }
 
-// The plain loops of the keyed copy and the key span (pixelrows.h), taken
-// on processors without AVX2; named here so that they are checked on every
-// processor.
+// The plain loop of the keyed copy (pixelrows.h), taken on processors
+// without AVX2; named here so that it is checked on every processor.
 void CopyKeyedRowPortable(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
-bool FindKeySpanPortable(const std::uint32_t* s, int n, std::uint32_t key, int* pFirst, int* pLast);
 
 // Fills n pixels with one value.
 template <class T>

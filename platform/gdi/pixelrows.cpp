@@ -23,9 +23,9 @@ using namespace quillane::gdi::detail;
 // On x86-64 the key runs are also compiled for AVX2, picked when the
 // program loads on a processor that has it; left out under the address
 // sanitizer, whose start-up the loader's choosing would run before. The
-// keyed copy and the key span, the loops of composing, are written for AVX2
-// by hand there, where a compare's mask tells in one instruction whether a
-// block holds a key, and are picked a call at a time.
+// keyed copy, the loop of composing, is written for AVX2 by hand there,
+// where a compare's mask tells in one instruction whether a block holds a
+// key, and is picked a call at a time.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QUILLANE_NO_ROW_CLONES 1
@@ -142,27 +142,6 @@ inline int KeysInBlock(const std::uint32_t* s, std::uint32_t key)
             d[x] = s[x] & kColourMask;
 }
 
-[[gnu::noinline]] bool detail::FindKeySpanPortable(const std::uint32_t* __restrict s, int n, std::uint32_t key,
-                                                   int* pFirst, int* pLast)
-{
-    int first = 0;
-    for (; first + kRowBlock <= n && KeysInBlock(s + first, key) == 0; first += kRowBlock) {
-    }
-    for (; first < n && s[first] != key; first++) {
-    }
-    if (first >= n)
-        return false;
-    // From the right, never past the key pixel found from the left.
-    int end = n;
-    for (; end - kRowBlock > first && KeysInBlock(s + end - kRowBlock, key) == 0; end -= kRowBlock) {
-    }
-    for (; s[end - 1] != key; end--) {
-    }
-    *pFirst = first;
-    *pLast = end - 1;
-    return true;
-}
-
 namespace {
 
 #if defined(QUILLANE_AVX2_ROWS)
@@ -228,38 +207,6 @@ constexpr int kAvx2Block = 16;
             d[x] = s[x] & kColourMask;
 }
 
-[[gnu::target("avx2")]] bool FindKeySpanAvx2(const std::uint32_t* __restrict s, int n, std::uint32_t key, int* pFirst,
-                                             int* pLast)
-{
-    const __m256i vKey = _mm256_set1_epi32(static_cast<int>(key));
-    int first = 0;
-    for (; first + kAvx2Block <= n; first += kAvx2Block) {
-        const Avx2Block b = LoadAvx2Block(s + first, vKey);
-        if ((b.loBits | b.hiBits) != 0) {
-            first += b.loBits != 0 ? std::countr_zero(b.loBits) / 4 : 8 + std::countr_zero(b.hiBits) / 4;
-            break;
-        }
-    }
-    for (; first < n && s[first] != key; first++) {
-    }
-    if (first >= n)
-        return false;
-    // From the right, never past the key pixel found from the left.
-    int end = n;
-    for (; end - kAvx2Block > first; end -= kAvx2Block) {
-        const Avx2Block b = LoadAvx2Block(s + end - kAvx2Block, vKey);
-        if ((b.loBits | b.hiBits) != 0) {
-            end -= b.hiBits != 0 ? std::countl_zero(b.hiBits) / 4 : 8 + std::countl_zero(b.loBits) / 4;
-            break;
-        }
-    }
-    for (; s[end - 1] != key; end--) {
-    }
-    *pFirst = first;
-    *pLast = end - 1;
-    return true;
-}
-
 #endif
 
 } // namespace
@@ -275,15 +222,6 @@ void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t
     CopyKeyedRowPortable(d, s, n, key);
 }
 
-bool FindKeySpan(const std::uint32_t* s, int n, std::uint32_t key, int* pFirst, int* pLast)
-{
-#if defined(QUILLANE_AVX2_ROWS)
-    if (HasAvx2())
-        return FindKeySpanAvx2(s, n, key, pFirst, pLast);
-#endif
-    return FindKeySpanPortable(s, n, key, pFirst, pLast);
-}
-
 // Out of line: a loop of nothing but prefetches, inlined, may be taken for
 // a loop that does nothing and dropped.
 [[gnu::noinline]] void PrefetchRow(const std::uint32_t* s, int n)
@@ -291,29 +229,6 @@ bool FindKeySpan(const std::uint32_t* s, int n, std::uint32_t key, int* pFirst, 
     constexpr int kLinePixels = 16; // a 64-byte cache line
     for (int x = 0; x < n; x += kLinePixels)
         __builtin_prefetch(s + x);
-}
-
-void StreamRow(std::uint32_t* d, const std::uint32_t* s, int n)
-{
-#if defined(__SSE2__)
-    // The streaming stores take 16 bytes at a 16-byte boundary.
-    int x = 0;
-    for (; x < n && reinterpret_cast<std::uintptr_t>(d + x) % 16 != 0; x++)
-        d[x] = s[x];
-    for (; x + 4 <= n; x += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
-    for (; x < n; x++)
-        d[x] = s[x];
-#else
-    CopyRow(d, s, n);
-#endif
-}
-
-void FinishStreamedRows()
-{
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
 }
 
 [[gnu::noinline]] void FillRow(std::uint32_t* __restrict d, int n, std::uint32_t value)

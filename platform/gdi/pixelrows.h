@@ -104,25 +104,9 @@ void CopyColourRow(std::uint32_t* d, const std::uint32_t* s, int n);
 // mask 0xFFFFFFFF gives the runs this copy changes.
 void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
 
-// The first and the last pixel of the n from s that are the key, as
-// CopyKeyedRow tells the key (all four bytes equal): false, with *pFirst and
-// *pLast untouched, when none is. A keyed copy of the row changes every pixel
-// left of the first and right of the last, whatever they held. Read from
-// each end only as far as the key pixel found there, in AVX2 on processors
-// that have it.
-bool FindKeySpan(const std::uint32_t* s, int n, std::uint32_t key, int* pFirst, int* pLast);
-
 // Asks the processor for the n pixels from s, to be read soon: they come
 // from memory while other work goes on. Reads and changes nothing.
 void PrefetchRow(const std::uint32_t* s, int n);
-
-// d = s, all four bytes, written past the processor's caches where it has
-// stores that do so: for a large picture written whole and not read again
-// at once, whose every line a copy through the cache would first read.
-// FinishStreamedRows, after the last row, orders these writes before any
-// that follow.
-void StreamRow(std::uint32_t* d, const std::uint32_t* s, int n);
-void FinishStreamedRows();
 
 // d = value, n pixels: a solid fill (FillSolidRect) of a colour bitmap.
 void FillRow(std::uint32_t* d, int n, std::uint32_t value);

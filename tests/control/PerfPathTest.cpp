@@ -956,10 +956,8 @@ TEST_F(WindowPathTest, CompositeOfManyOverlappingLayers)
     }
 }
 
-// A picture too large for the caches to keep is made another way: a row
-// at a time apart, streamed out, narrow layers asked for ahead, and the
-// layers under a keyed layer that spans a row made only between its first
-// and last key pixel there.
+// A picture too large for the caches to keep has its narrow layers' rows
+// asked for ahead while it is made, from before each one's first row.
 class LargeWindowPathTest : public WindowPathTest
 {
 protected:
@@ -1003,6 +1001,9 @@ TEST_F(LargeWindowPathTest, CompositeUnderStencilsThatSpanTheRows)
     Add(4, m_shape, {5, 7}, true, {0, 0});
     Add(5, Stencil(m_w, m_h, 2), {0, 0}, true, {1, 0});
     Add(6, Stencil(m_w, m_h + 9, 3), {0, -4}, true, {1, 0});
+    // Narrow layers that begin in the first rows and end past the last.
+    Add(8, m_shape, {40, 2}, false);
+    Add(9, m_shape, {900, m_h - 3}, true, {0, 0});
     ExpectSameComposite();
 
     struct Step

@@ -35,8 +35,8 @@ std::vector<std::uint32_t> Noise(std::size_t n, unsigned seed)
     return v;
 }
 
-// The keyed copy and the key span as the platform picks them for this
-// processor, and their plain loops, which other processors take.
+// The keyed copy as the platform picks it for this processor, and its plain
+// loop, which other processors take.
 struct KeyedCopy
 {
     const char* name;
@@ -44,12 +44,6 @@ struct KeyedCopy
 };
 const KeyedCopy kKeyedCopies[] = {{"picked", gdi::CopyKeyedRow},
                                   {"plain", quillane::gdi::detail::CopyKeyedRowPortable}};
-struct KeySpan
-{
-    const char* name;
-    bool (*find)(const std::uint32_t*, int, std::uint32_t, int*, int*);
-};
-const KeySpan kKeySpans[] = {{"picked", gdi::FindKeySpan}, {"plain", quillane::gdi::detail::FindKeySpanPortable}};
 
 TEST_F(PixelRowsTest, RectanglesAreCutOnlyInside)
 {
@@ -153,13 +147,6 @@ TEST_F(PixelRowsTest, CopiesAndFillsEveryLengthAndAlignment)
             }
 
             d = before;
-            gdi::StreamRow(d.data() + offset, s, n);
-            gdi::FinishStreamedRows();
-            for (int i = 0; i < 80; ++i)
-                ASSERT_EQ(d[i], i >= offset && i < offset + n ? s[i - offset] : before[i])
-                    << "streamed copy, pixel " << i;
-
-            d = before;
             gdi::FillRow(d.data() + offset, n, 0x00ABCDEF);
             for (int i = 0; i < 80; ++i)
                 ASSERT_EQ(d[i], i >= offset && i < offset + n ? 0x00ABCDEFu : before[i]) << "fill, pixel " << i;
@@ -180,52 +167,6 @@ TEST_F(PixelRowsTest, KeyedCopyPassesOverBlocksOfKeys)
             const std::uint32_t expected = i == 20 ? 0x00010203u : i == 40 ? 0x00FF00FFu : 0x7F112233u;
             EXPECT_EQ(d[i], expected) << copy.name << ", pixel " << i;
         }
-    }
-}
-
-TEST_F(PixelRowsTest, KeySpanIsFromTheFirstToTheLastKeyPixel)
-{
-    // Rows of every length around the blocks, with no key, one, or two key
-    // pixels anywhere, over pixels that are not the key: some of the key's
-    // colour with a fourth byte.
-    constexpr std::uint32_t kKey = 0x00FF00FF;
-    const auto keySpan = [&](const std::vector<std::uint32_t>& row, int n, int* pFirst, int* pLast) {
-        *pFirst = -1;
-        for (int x = 0; x < n; ++x)
-            if (row[static_cast<std::size_t>(x)] == kKey) {
-                if (*pFirst < 0)
-                    *pFirst = x;
-                *pLast = x;
-            }
-        return *pFirst >= 0;
-    };
-    for (const int n : {0, 1, 8, 15, 16, 17, 31, 32, 33, 40, 48, 70}) {
-        std::vector<std::uint32_t> row(static_cast<std::size_t>(n) + 1);
-        for (int i = 0; i <= n; ++i)
-            row[static_cast<std::size_t>(i)] = i % 5 == 2 ? 0x5AFF00FFu : 0x00123456u + static_cast<std::uint32_t>(i);
-        for (int a = -1; a < n; ++a)
-            for (int b = a; b < n; ++b) {
-                std::vector<std::uint32_t> s = row;
-                if (a >= 0) {
-                    s[static_cast<std::size_t>(a)] = kKey;
-                    s[static_cast<std::size_t>(b)] = kKey;
-                }
-                s[static_cast<std::size_t>(n)] = kKey; // past the row: never looked at
-                int expectedFirst = 0;
-                int expectedLast = 0;
-                const bool expected = keySpan(s, n, &expectedFirst, &expectedLast);
-                for (const KeySpan& span : kKeySpans) {
-                    SCOPED_TRACE(testing::Message()
-                                 << span.name << ", " << n << " pixels, keys at " << a << " and " << b);
-                    int first = -7;
-                    int last = -7;
-                    ASSERT_EQ(span.find(s.data(), n, kKey, &first, &last), expected);
-                    ASSERT_EQ(first, expected ? expectedFirst : -7);
-                    ASSERT_EQ(last, expected ? expectedLast : -7);
-                }
-                if (a < 0)
-                    break;
-            }
     }
 }
 
