@@ -30,4 +30,52 @@ SIZE LayerCache::RecordedSize(int index, const CQuillaneLayer& layer)
     return entry.size;
 }
 
+namespace {
+
+bool InDrag(const CQuillaneLayer& layer)
+{
+    return layer.m_bDragging || layer.m_bOutlineDragging;
+}
+
+} // namespace
+
+const std::vector<int>& LayerCache::DraggedLayers(const LayerStack& layers)
+{
+    if (!m_bInDrag || !DragStillHolds(layers))
+        ScanForDrag(layers);
+    return m_dragged;
+}
+
+void LayerCache::BeginDrag(const LayerStack& layers)
+{
+    ScanForDrag(layers);
+    m_bInDrag = true;
+}
+
+void LayerCache::EndDrag()
+{
+    m_bInDrag = false;
+    m_dragged.clear();
+}
+
+bool LayerCache::DragStillHolds(const LayerStack& layers) const
+{
+    if (layers.GetData() != m_pDragStorage || layers.GetSize() != m_nDragStackSize)
+        return false;
+    for (const int i : m_dragged)
+        if (i >= layers.GetSize() || !InDrag(layers[i]))
+            return false;
+    return true;
+}
+
+void LayerCache::ScanForDrag(const LayerStack& layers)
+{
+    m_dragged.clear();
+    for (int i = 0; i < layers.GetSize(); i++)
+        if (InDrag(layers[i]))
+            m_dragged.push_back(i);
+    m_pDragStorage = layers.GetData();
+    m_nDragStackSize = layers.GetSize();
+}
+
 } // namespace quillane::control

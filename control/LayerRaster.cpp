@@ -316,6 +316,19 @@ inline bool OverlapOf(const LayerRect& rc1, const LayerRect& rc2, RECT* pRect)
     return bOverlap;
 }
 
+// False only when the layer of the given recorded size at its place cannot
+// overlap rc: its rectangle, not yet cut to the int range, misses rc, and
+// cutting only makes it smaller. Cheaper than RectOfLayer and OverlapOf.
+inline bool MayOverlap(const LayerRect& rc, const CQuillaneLayer& layer, SIZE size)
+{
+    const long long x1 = layer.m_ptPosition.x;
+    const long long x2 = x1 + size.cx;
+    const long long y1 = layer.m_ptPosition.y;
+    const long long y2 = y1 + size.cy;
+    return std::max(x1, x2) > rc.left && std::min(x1, x2) < rc.right && std::max(y1, y2) > rc.top &&
+           std::min(y1, y2) < rc.bottom;
+}
+
 // The rectangles being painted on dc: those of the update region, each cut
 // to the box dc is clipped to; without a region, that box when dc is
 // clipped to one rectangle. None when nothing is painted. False when the
@@ -449,34 +462,44 @@ void DragOverlays::DrawOutline(const CQuillaneLayer& layer, CDC* pDC)
 
 std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, LayerCache* pCache)
 {
+    LayerCache scratch;
+    LayerCache& cache = pCache != nullptr ? *pCache : scratch;
     // No recorded size is set during this pass.
-    if (pCache != nullptr)
-        pCache->StartPass();
-    auto rectOf = [pCache](int i, const CQuillaneLayer& layer) {
-        return pCache != nullptr ? RectOfLayer(layer, pCache->RecordedSizeInPass(i, layer)) : RectOfLayer(layer);
-    };
+    cache.StartPass();
+    // Below the lowest layer in the drag nothing is drawn over it; above it,
+    // only the layers in the drag and, once a live-dragged layer that is not
+    // drag-on-top has been met, the higher layers that overlap it.
+    const std::vector<int>& dragged = cache.DraggedLayers(layers);
     std::vector<DragOverlay> found;
     const CQuillaneLayer* pDragged = nullptr;
     LayerRect rcDragged{};
     bool bRestore = false;
-    for (int i = 0; i < layers.GetSize(); i++) {
+    auto next = dragged.begin();
+    for (int i = dragged.empty() ? layers.GetSize() : dragged.front(); i < layers.GetSize(); i++) {
+        if (next == dragged.end() && !bRestore)
+            break;
         CQuillaneLayer* pLayer = &layers[i];
 
         // A higher layer that the dragged layer must stay under: the part of
         // it that overlaps the dragged layer (LayerOverlap, with the dragged
-        // layer's rectangle read once).
-        if (bRestore && pLayer->m_bVisible && pDragged != nullptr && pDragged->m_bitmap.GetSafeHandle() != nullptr &&
-            pLayer->m_bitmap.GetSafeHandle() != nullptr) {
+        // layer's rectangle read once). Most layers lie elsewhere, which
+        // MayOverlap tells from the place alone.
+        if (bRestore && pLayer->m_bitmap.GetSafeHandle() != nullptr) {
+            const SIZE size = cache.RecordedSizeInPass(i, *pLayer);
             RECT rcOverlap;
-            if (OverlapOf(rcDragged, rectOf(i, *pLayer), &rcOverlap))
+            if (MayOverlap(rcDragged, *pLayer, size) && OverlapOf(rcDragged, RectOfLayer(*pLayer, size), &rcOverlap) &&
+                pLayer->m_bVisible && pDragged->m_bitmap.GetSafeHandle() != nullptr)
                 found.push_back(DragOverlay{DragOverlay::Kind::Part, pLayer, rcOverlap});
         }
 
+        if (next == dragged.end() || *next != i)
+            continue;
+        ++next;
         // The layer being dragged live, where the mouse has taken it.
         if (pLayer->m_bDragging) {
             found.push_back(DragOverlay{DragOverlay::Kind::Whole, pLayer, RECT{}});
             pDragged = pLayer;
-            rcDragged = rectOf(i, *pLayer);
+            rcDragged = RectOfLayer(*pLayer, cache.RecordedSizeInPass(i, *pLayer));
             if (!pLayer->m_bDragOnTop)
                 bRestore = true;
         }

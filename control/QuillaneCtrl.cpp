@@ -436,9 +436,8 @@ bool CQuillaneCtrl::Refresh()
 void CQuillaneCtrl::InvalidateDragArea()
 {
     std::vector<const CQuillaneLayer*> dragged;
-    for (int i = 0; i < m_layers.GetSize(); i++)
-        if (m_layers[i].m_bDragging || m_layers[i].m_bOutlineDragging)
-            dragged.push_back(&m_layers[i]);
+    for (const int i : m_pLayerCache->DraggedLayers(m_layers))
+        dragged.push_back(&m_layers[i]);
     InvalidateDragAreaOf(*this, m_dragShown, dragged);
 }
 
@@ -491,6 +490,7 @@ void CQuillaneCtrl::OnLButtonDown(UINT nFlags, CPoint point)
                 pLayer->m_bOutlineDragging = true;
         }
         Refresh();
+        m_pLayerCache->BeginDrag(m_layers);
     }
     CStatic::OnLButtonDown(nFlags, point);
 }
@@ -500,10 +500,9 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
     if (m_layers.GetSize() > 0) {
         if (nFlags & MK_LBUTTON) {
             std::vector<const CQuillaneLayer*> moved;
-            for (int i = m_layers.GetUpperBound(); i >= 0; i--) {
-                CQuillaneLayer* pLayer = &m_layers[i];
-                if (!pLayer->m_bDragging && !pLayer->m_bOutlineDragging)
-                    continue;
+            const std::vector<int>& dragged = m_pLayerCache->DraggedLayers(m_layers);
+            for (auto it = dragged.rbegin(); it != dragged.rend(); ++it) {
+                CQuillaneLayer* pLayer = &m_layers[*it];
                 m_bMoving = true;
                 const CSize delta = point - pLayer->m_ptDragLast;
                 // The composite stays as it is, and the paint draws the
@@ -540,6 +539,7 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
 
 void CQuillaneCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    m_pLayerCache->EndDrag();
     if (m_layers.GetSize() > 0) {
         for (int i = m_layers.GetUpperBound(); i >= 0; i--) {
             CQuillaneLayer* pLayer = &m_layers[i];

@@ -126,6 +126,6 @@ protected:
     // dragged layer's damage, client coordinates); outside them the window
     // showed the composite. Empty when no drag was painted.
     std::vector<RECT> m_dragShown;
-    // What the control remembers of its layers between paints (sizes, runs).
+    // What the control remembers of its layers between paints (sizes, the drag).
     std::unique_ptr<quillane::control::LayerCache> m_pLayerCache;
 };

@@ -5,13 +5,17 @@
 // of the whole client area shows. Random drag sessions over a stack of
 // opaque and keyed layers check both after every step.
 #include "CtrlTestUtil.h"
+#include "LayerCache.h"
 #include "LayerRaster.h"
 
 #include "wndplatform.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -153,6 +157,127 @@ TEST_F(DamageTest, RandomDragSessionsPaintWhatAFullRepaintPaints)
         }
         Send(WM_LBUTTONUP, 0, pt);
         ExpectSameAsFullRepaint();
+    }
+}
+
+// During a drag the owner may change the stack: the layers in the drag are
+// then the flagged ones wherever they went, and the steps go on moving them.
+TEST_F(DamageTest, ADragGoesOnWhenTheStackChangesUnderIt)
+{
+    const Picture shape = PictureFromRows(kShape, kPal);
+    const Picture block = PictureFromRows(kBlock, kPal);
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}},
+        {"a layer below removed", [&] { m_ctrl->RemoveLayer(2); }},
+        {"a layer added on top",
+         [&] {
+             AddLayer(9, block, {20, 14}, false);
+         }},
+        {"the dragged layer brought to the top", [&] { m_ctrl->BringLayerToTop(4); }},
+        {"a layer below brought to the top", [&] { m_ctrl->BringLayerToTop(2); }},
+        {"the dragged layer swapped with the one above", [&] { m_ctrl->SwapLayers(4, 5); }},
+        {"every layer removed, and a Refresh",
+         [&] {
+             while (m_ctrl->m_layers.GetSize() > 0)
+                 m_ctrl->RemoveLayer(m_ctrl->m_layers[0].m_nID);
+             m_ctrl->Refresh();
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        while (m_ctrl->m_layers.GetSize() > 0)
+            m_ctrl->RemoveLayer(m_ctrl->m_layers[0].m_nID);
+        AddLayer(1, PictureFromRows(std::vector<std::string>(H, std::string(W, 'Y')), kPal), {0, 0}, false);
+        AddLayer(2, shape, {10, 8}, true);
+        AddLayer(3, block, {30, 20}, false);
+        AddLayer(4, block, {12, 10}, false);
+        AddLayer(5, shape, {16, 12}, true);
+        m_ctrl->SetLayerMovable(4, true);
+        m_ctrl->SetLayerDragOnTop(4, false);
+        m_ctrl->SetLayerOutlineDrag(4, true);
+        m_ctrl->SetLayerOutlineColor(4, kGreen);
+        // Flagged by its owner before the press: it goes with the drag.
+        m_ctrl->FindLayer(3)->m_bOutlineDragging = true;
+        m_ctrl->FindLayer(3)->m_ptDragLast = POINT{13, 11};
+        RefreshAndRead();
+
+        POINT pt{13, 11};
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, pt);
+        ExpectSameAsFullRepaint();
+        for (int step = 0; step < 4; ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
+            if (step == 2)
+                change.apply();
+            pt = POINT{pt.x + 2, pt.y + (step % 2)};
+            Send(WM_MOUSEMOVE, MK_LBUTTON, pt);
+            ExpectSameAsFullRepaint();
+            // Both flagged layers followed the mouse from where they began.
+            for (const auto& [nID, start] : {std::pair{3, POINT{30, 20}}, std::pair{4, POINT{12, 10}}}) {
+                POINT now{};
+                if (m_ctrl->GetLayerPosition(nID, now)) {
+                    EXPECT_EQ(CPoint(now), CPoint(start) + (CPoint(pt) - CPoint(13, 11))) << "layer " << nID;
+                }
+            }
+        }
+        Send(WM_LBUTTONUP, 0, pt);
+        ExpectSameAsFullRepaint();
+        for (int i = 0; i < m_ctrl->m_layers.GetSize(); ++i)
+            EXPECT_FALSE(m_ctrl->m_layers[i].m_bDragging || m_ctrl->m_layers[i].m_bOutlineDragging);
+    }
+}
+
+// The higher layers drawn over a dragged layer that is not drag-on-top are
+// exactly those whose rectangles LayerOverlap finds overlapping it, with
+// that overlap: across the int range, for recorded sizes of either sign.
+TEST(DragOverlayTest, TheLayersOverADragAreThoseItsRectangleOverlaps)
+{
+    const int places[] = {INT_MIN, INT_MIN + 3, -9, 0, 5, 11, INT_MAX - 6, INT_MAX};
+    const SIZE sizes[] = {{8, 6}, {-8, -6}, {0, 5}, {INT_MAX, 1}, {3, INT_MIN}};
+    for (const POINT dragged : {POINT{2, 3}, POINT{INT_MAX - 4, -4}, POINT{INT_MIN + 1, INT_MAX - 2}}) {
+        for (const SIZE draggedSize : {SIZE{8, 6}, SIZE{-8, -6}}) {
+            SCOPED_TRACE(testing::Message() << "dragged at " << dragged.x << "," << dragged.y << " sized "
+                                            << draggedSize.cx << "x" << draggedSize.cy);
+            quillane::control::LayerStack layers;
+            auto add = [&layers](POINT pos, SIZE size) {
+                CQuillaneLayer layer;
+                layer.m_bVisible = true;
+                layer.m_ptPosition = pos;
+                MakeBitmap(layer.m_bitmap, PictureFromRows(kBlock, kPal));
+                layer.m_bitmap.SetBitmapDimension(size.cx, size.cy);
+                layers.Add(layer);
+            };
+            add({0, 0}, {8, 6}); // below the dragged layer: never drawn over it
+            add(dragged, draggedSize);
+            layers[1].m_bDragging = true;
+            layers[1].m_bDragOnTop = false;
+            for (const int x : places)
+                for (const int y : places)
+                    for (const SIZE size : sizes)
+                        add({x, y}, size);
+
+            std::vector<std::pair<int, CRect>> expected;
+            for (int i = 2; i < layers.GetSize(); ++i) {
+                RECT rc;
+                if (quillane::control::LayerOverlap(layers[1], layers[i], &rc))
+                    expected.emplace_back(i, rc);
+            }
+            ASSERT_FALSE(expected.empty());
+            quillane::control::LayerCache cache;
+            for (quillane::control::LayerCache* pCache :
+                 {static_cast<quillane::control::LayerCache*>(nullptr), &cache}) {
+                std::vector<std::pair<int, CRect>> found;
+                for (const quillane::control::DragOverlay& overlay :
+                     quillane::control::FindDragOverlays(layers, pCache))
+                    if (overlay.kind == quillane::control::DragOverlay::Kind::Part)
+                        found.emplace_back(static_cast<int>(overlay.pLayer - layers.GetData()), overlay.rc);
+                EXPECT_EQ(found, expected);
+            }
+        }
     }
 }
 
