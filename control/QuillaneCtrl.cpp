@@ -19,20 +19,60 @@ SIZE ClientSizeOf(CWnd& wnd)
     return SIZE{rcClient.Width(), rcClient.Height()};
 }
 
+// True when the two rectangles, neither of them empty, together cover
+// exactly the box around them.
+bool CoverTheirBox(const RECT& a, const RECT& b)
+{
+    auto contains = [](const RECT& outer, const RECT& inner) {
+        return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    };
+    if (contains(a, b) || contains(b, a))
+        return true;
+    if (a.top == b.top && a.bottom == b.bottom)
+        return a.left <= b.right && b.left <= a.right;
+    if (a.left == b.left && a.right == b.right)
+        return a.top <= b.bottom && b.top <= a.bottom;
+    return false;
+}
+
+// The pixels of the rectangles, in fewer rectangles where two of them
+// together are the box around them: a rectangle joins the first earlier one
+// it makes a box with. Empty rectangles, which cover nothing, are left out.
+std::vector<RECT> JoinIntoBoxes(const std::vector<RECT>& rects)
+{
+    std::vector<RECT> joined;
+    for (const RECT& rc : rects) {
+        if (::IsRectEmpty(&rc))
+            continue;
+        auto it =
+            std::find_if(joined.begin(), joined.end(), [&rc](const RECT& other) { return CoverTheirBox(rc, other); });
+        if (it == joined.end())
+            joined.push_back(rc);
+        else
+            *it = RECT{std::min(rc.left, it->left), std::min(rc.top, it->top), std::max(rc.right, it->right),
+                       std::max(rc.bottom, it->bottom)};
+    }
+    return joined;
+}
+
 // Invalidates, without erasing, what the last paint's drag overlays showed
 // (`shown`) and what those of the layers in a drag show now, which then
 // become `shown`. The last paint's are taken from what it recorded, not from
 // the layers: an owner may have moved, resized or removed one since. The
-// paint puts a pixel on every one it is given.
+// paint puts a pixel on every one it is given. The old and new rectangles of
+// a step along a row or a column make one rectangle together, and the window
+// is given that one: it adds each rectangle to its update region apart.
 void InvalidateDragAreaOf(CWnd& wnd, std::vector<RECT>& shown, const std::vector<const CQuillaneLayer*>& dragged)
 {
-    for (const RECT& rc : shown)
-        wnd.InvalidateRect(&rc, FALSE);
+    std::vector<RECT> damage = shown;
     shown.clear();
     for (const CQuillaneLayer* pLayer : dragged) {
         shown.push_back(quillane::control::DragDamage(*pLayer));
-        wnd.InvalidateRect(&shown.back(), FALSE);
+        damage.push_back(shown.back());
     }
+    for (const RECT& rc : JoinIntoBoxes(damage))
+        wnd.InvalidateRect(&rc, FALSE);
 }
 
 // Moves the layer's region, if it has one, by (dx, dy) with the layer. A
