@@ -54,7 +54,7 @@ void BM_ReadPass(benchmark::State& state, int w, int h)
     CBitmap picture;
     MakeKeyedField(picture, w, h);
     quillane::gdi::PixelAccess pa;
-    if (!quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(picture.GetSafeHandle()), &pa)) {
+    if (!quillane::gdi::AccessBitmapPixelsToRead(static_cast<HBITMAP>(picture.GetSafeHandle()), &pa)) {
         state.SkipWithError("no pixels");
         return;
     }
@@ -77,7 +77,7 @@ struct PeerLayer
 QImage ImageOfLayer(CBitmap& bitmap, bool bKeyed, COLORREF crKey)
 {
     quillane::gdi::PixelAccess pa;
-    if (!quillane::gdi::AccessBitmapPixels(static_cast<HBITMAP>(bitmap.GetSafeHandle()), &pa))
+    if (!quillane::gdi::AccessBitmapPixelsToRead(static_cast<HBITMAP>(bitmap.GetSafeHandle()), &pa))
         return QImage();
     QImage image(pa.width, pa.height, bKeyed ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     // COLORREF 0x00BBGGRR as a pixel 0x00RRGGBB.
@@ -127,7 +127,7 @@ QImage Compose(const std::vector<PeerLayer>& layers, int w, int h, COLORREF crBa
 bool SamePicture(const QImage& shown, HBITMAP hbm)
 {
     quillane::gdi::PixelAccess pa;
-    if (!quillane::gdi::AccessBitmapPixels(hbm, &pa) || pa.width != shown.width() || pa.height != shown.height())
+    if (!quillane::gdi::AccessBitmapPixelsToRead(hbm, &pa) || pa.width != shown.width() || pa.height != shown.height())
         return false;
     const QImage image = shown.format() == QImage::Format_RGB32 ? shown : shown.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < pa.height; y++) {

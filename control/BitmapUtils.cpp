@@ -75,7 +75,7 @@ COLORREF GetBitmapPixel(const POINT& pt, CBitmap* pBitmap)
     // without the fourth byte inside.
     const auto hbm = static_cast<HBITMAP>(pBitmap->GetSafeHandle());
     quillane::gdi::PixelAccess pixels;
-    if (quillane::gdi::AccessBitmapPixels(hbm, &pixels) && !quillane::gdi::IsBitmapHeld(hbm)) {
+    if (quillane::gdi::AccessBitmapPixelsToRead(hbm, &pixels) && !quillane::gdi::IsBitmapHeld(hbm)) {
         const std::uint32_t* row = quillane::gdi::PixelRow(pixels, pt.y);
         if (row == nullptr || pt.x < 0 || pt.x >= pixels.width)
             return CLR_INVALID;

@@ -28,11 +28,19 @@ constexpr COLORREF kOutlineKey = RGB(255, 0, 255);
 // Pixels in memory
 // ---------------------------------------------------------------------------
 
-// The pixels of a colour bitmap; false for no bitmap or a monochrome one.
+// The pixels of a colour bitmap, to be read; false for no bitmap or a
+// monochrome one.
 bool PixelsOf(const CBitmap& bitmap, PixelAccess* pPixels)
 {
     return bitmap.GetSafeHandle() != nullptr &&
-           gdi::AccessBitmapPixels(static_cast<HBITMAP>(bitmap.GetSafeHandle()), pPixels);
+           gdi::AccessBitmapPixelsToRead(static_cast<HBITMAP>(bitmap.GetSafeHandle()), pPixels);
+}
+
+// The same, to be written at once: the bitmap's write stamp moves on.
+bool PixelsToWrite(const CBitmap& bitmap, PixelAccess* pPixels)
+{
+    return bitmap.GetSafeHandle() != nullptr &&
+           gdi::AccessBitmapPixelsToWrite(static_cast<HBITMAP>(bitmap.GetSafeHandle()), pPixels);
 }
 
 // True when the bitmap can be selected into a new context, as every draw
@@ -563,7 +571,7 @@ bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst)
     HBITMAP hbmNew = ::CreateCompatibleBitmap(hdcScreen, bm.bmWidth, bm.bmHeight);
     ::ReleaseDC(nullptr, hdcScreen);
     PixelAccess to;
-    if (hbmNew == nullptr || !gdi::AccessBitmapPixels(hbmNew, &to) || !gdi::CopyColourPixels(to, from)) {
+    if (hbmNew == nullptr || !gdi::AccessBitmapPixelsToWrite(hbmNew, &to) || !gdi::CopyColourPixels(to, from)) {
         if (hbmNew != nullptr)
             ::DeleteObject(hbmNew);
         return rastercalls::CopyBitmap(bmpSrc, bmpDst);
@@ -600,7 +608,7 @@ bool DrawLayerInto(RasterPath path, CBitmap* pTarget, CQuillaneLayer* pLayer, SI
     PixelAccess target;
     PixelAccess pixels;
     if (path == RasterPath::RasterCalls || pTarget == nullptr || pLayer == nullptr ||
-        !PixelsOf(pLayer->m_bitmap, &pixels) || !PixelsOf(*pTarget, &target) ||
+        !PixelsOf(pLayer->m_bitmap, &pixels) || !PixelsToWrite(*pTarget, &target) ||
         pTarget->GetSafeHandle() == pLayer->m_bitmap.GetSafeHandle() || !IsSelectable(pLayer->m_bitmap) ||
         !IsSelectable(*pTarget))
         return rastercalls::DrawLayer(pTarget, pLayer, client);
@@ -626,7 +634,7 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
     // memory, the picture is made a row at a time (ComposeRows). Otherwise
     // the background is filled and the layers drawn one by one.
     PixelAccess picture;
-    bool bInMemory = path == RasterPath::Rows && PixelsOf(composite, &picture);
+    bool bInMemory = path == RasterPath::Rows && PixelsToWrite(composite, &picture);
     for (int i = 0; bInMemory && i < layers.GetSize(); i++) {
         CQuillaneLayer& layer = layers[i];
         PixelAccess pixels;

@@ -68,6 +68,7 @@ void DecodeDibRow(const std::uint8_t* row, int width, unsigned bpp, const RGBQUA
 // Writes a decoded row into bitmap row y.
 void StoreRow(Bitmap& bm, int y, const std::uint32_t* pixels)
 {
+    bm.NoteWrite();
     const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
     if (bm.IsMono()) {
         for (int x = 0; x < bm.width; ++x)
@@ -250,6 +251,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
         return CLR_INVALID;
     if (dc->clip && !dc->clip->Contains(x, y))
         return CLR_INVALID;
+    bm->NoteWrite();
     const std::size_t i =
         static_cast<std::size_t>(y) * static_cast<std::size_t>(bm->width) + static_cast<std::size_t>(x);
     if (bm->IsMono()) {
@@ -361,7 +363,7 @@ HBITMAP CreateCompatibleBitmapToOverwrite(HDC hdc, int cx, int cy)
     return MakeCompatibleBitmap(hdc, cx, cy, false);
 }
 
-bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access)
+bool AccessBitmapPixelsToRead(HBITMAP hbm, PixelAccess* access)
 {
     Bitmap* bm = LookupBitmap(hbm);
     if (!bm || !access || bm->IsMono() || bm->stock)
@@ -372,6 +374,30 @@ bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access)
     access->stride = bm->width;
     access->bitsPerPixel = 32;
     return true;
+}
+
+bool AccessBitmapPixelsToWrite(HBITMAP hbm, PixelAccess* access)
+{
+    if (!AccessBitmapPixelsToRead(hbm, access))
+        return false;
+    LookupBitmap(hbm)->NoteWrite();
+    return true;
+}
+
+bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access)
+{
+    if (!AccessBitmapPixelsToWrite(hbm, access))
+        return false;
+    LookupBitmap(hbm)->bWritesUnseen = true;
+    return true;
+}
+
+std::uint64_t BitmapWriteStamp(HBITMAP hbm)
+{
+    const Bitmap* bm = LookupBitmap(hbm);
+    if (!bm || bm->IsMono() || bm->stock || bm->bWritesUnseen)
+        return 0;
+    return bm->writeStamp;
 }
 
 bool IsBitmapHeld(HBITMAP hbm)

@@ -347,6 +347,7 @@ BOOL Blit(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, i
     Bitmap* dbm = HeldBitmap(*dst);
     if (!dbm)
         return TRUE; // the screen: nothing to draw on
+    dbm->NoteWrite();
     Bitmap* sbm = nullptr;
     if (r.usesSource) {
         sbm = HeldBitmap(*srcDC);

@@ -179,6 +179,10 @@ struct Object
     int selectCount = 0;        // contexts holding it
 };
 
+// A value no bitmap's pixels have had before: each write of a bitmap's
+// pixels takes a new one (NoteWrite), so that equal stamps mean equal pixels.
+std::uint64_t NextWriteStamp();
+
 struct Bitmap : Object
 {
     Bitmap()
@@ -191,7 +195,13 @@ struct Bitmap : Object
     std::vector<std::uint8_t> mono;    // bpp 1: width * height bytes
     SIZE dimension{0, 0};
     HDC selectedInto = nullptr;
+    // Moved on by every call that may write the pixels (BitmapWriteStamp).
+    // Once its storage has been handed out for writes at any later time
+    // (AccessBitmapPixels), a bitmap's pixels can change unseen.
+    std::uint64_t writeStamp = NextWriteStamp();
+    bool bWritesUnseen = false;
     bool IsMono() const { return bpp == 1; }
+    void NoteWrite() { writeStamp = NextWriteStamp(); }
 };
 
 struct Pen : Object

@@ -274,7 +274,10 @@ bool GetTarget(HDC hdc, Target* t)
     t->dc = LookupDC(hdc);
     if (!t->dc)
         return false;
+    // Every caller draws into the bitmap.
     t->bm = HeldBitmap(*t->dc);
+    if (t->bm != nullptr)
+        t->bm->NoteWrite();
     return true;
 }
 

@@ -225,7 +225,7 @@ void FillColor(HDC hdc, const RECT& rc, COLORREF color)
 QImage ImageOfBitmap(HBITMAP hbm)
 {
     quillane::gdi::PixelAccess pa;
-    if (!hbm || !quillane::gdi::AccessBitmapPixels(hbm, &pa) || pa.bitsPerPixel != 32 || !pa.bits)
+    if (!hbm || !quillane::gdi::AccessBitmapPixelsToRead(hbm, &pa) || pa.bitsPerPixel != 32 || !pa.bits)
         return QImage();
     return QImage(reinterpret_cast<uchar*>(pa.bits), pa.width, pa.height, pa.stride * 4, QImage::Format_RGB32);
 }

@@ -1,7 +1,10 @@
 // Bitmaps: creation and limits, formats of compatible bitmaps, dimensions,
 // descriptions, device-independent bits and BMP file images.
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "afxgdi.h"
 #include "GdiTestUtil.h"
@@ -197,6 +200,87 @@ TEST_F(BitmapTest, AccessBitmapPixelsGivesTheLiveStorage)
     DeleteObject(mask);
     DeleteObject(bm);
     EXPECT_FALSE(AccessBitmapPixels(bm, &px));
+}
+
+// Every call that may write a colour bitmap's pixels moves its write stamp
+// on; calls that only read them leave it. Storage handed out for writes at
+// any later time leaves the bitmap without a stamp for good.
+TEST_F(BitmapTest, WriteStampMovesOnWithEveryWriteAndOnlyThen)
+{
+    using quillane::gdi::BitmapWriteStamp;
+    // Made by the raster calls alone: MakeColour writes through the storage.
+    HBITMAP other = CreateBitmap(3, 2, 1, 32, nullptr);
+    HBITMAP bm = CreateBitmap(4, 3, 1, 32, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HRGN rgn = CreateRectRgn(0, 0, 2, 2);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 4;
+    bi.bmiHeader.biHeight = 3;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    std::uint32_t bits[12] = {};
+    const POINT points[3] = {{0, 0}, {3, 0}, {0, 2}};
+    PixelAccess px;
+    {
+        Selected target(bm);
+        Selected source(other);
+        const HDC dc = target.dc();
+        const RECT rc{0, 0, 2, 2};
+        struct Case
+        {
+            const char* name;
+            std::function<void()> call;
+            bool bWrites;
+        };
+        const std::vector<Case> cases = {
+            {"Rectangle", [&] { Rectangle(dc, 0, 0, 3, 2); }, true},
+            {"Ellipse", [&] { Ellipse(dc, 0, 0, 4, 3); }, true},
+            {"Polygon", [&] { Polygon(dc, points, 3); }, true},
+            {"LineTo", [&] { LineTo(dc, 3, 2); }, true},
+            {"FillRect", [&] { FillRect(dc, &rc, brush); }, true},
+            {"FrameRect", [&] { FrameRect(dc, &rc, brush); }, true},
+            {"FillRgn", [&] { FillRgn(dc, rgn, brush); }, true},
+            {"ExtTextOut, opaque", [&] { ExtTextOut(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr); }, true},
+            {"BitBlt into it", [&] { BitBlt(dc, 1, 1, 2, 1, source.dc(), 0, 0, SRCCOPY); }, true},
+            {"StretchBlt into it", [&] { StretchBlt(dc, 0, 0, 4, 3, source.dc(), 0, 0, 3, 2, SRCCOPY); }, true},
+            {"PatBlt", [&] { PatBlt(dc, 0, 0, 1, 1, BLACKNESS); }, true},
+            {"SetPixel", [&] { SetPixel(dc, 2, 1, RGB(1, 2, 3)); }, true},
+            {"SetDIBits", [&] { SetDIBits(dc, bm, 0, 3, bits, &bi, DIB_RGB_COLORS); }, true},
+            {"storage to write now", [&] { quillane::gdi::AccessBitmapPixelsToWrite(bm, &px); }, true},
+            {"GetPixel", [&] { GetPixel(dc, 1, 1); }, false},
+            {"BitBlt out of it", [&] { BitBlt(source.dc(), 0, 0, 2, 1, dc, 0, 0, SRCCOPY); }, false},
+            {"GetDIBits", [&] { GetDIBits(dc, bm, 0, 3, bits, &bi, DIB_RGB_COLORS); }, false},
+            {"storage to read", [&] { quillane::gdi::AccessBitmapPixelsToRead(bm, &px); }, false},
+            {"recorded size set", [&] { SetBitmapDimensionEx(bm, 9, 9, nullptr); }, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::uint64_t before = BitmapWriteStamp(bm);
+            ASSERT_NE(before, 0u);
+            c.call();
+            if (c.bWrites) {
+                EXPECT_NE(BitmapWriteStamp(bm), before);
+            } else {
+                EXPECT_EQ(BitmapWriteStamp(bm), before);
+            }
+            EXPECT_NE(BitmapWriteStamp(bm), BitmapWriteStamp(other)) << "no two bitmaps share a stamp";
+        }
+    }
+    ASSERT_TRUE(AccessBitmapPixels(bm, &px));
+    EXPECT_EQ(BitmapWriteStamp(bm), 0u);
+    SetPixel(Selected(bm).dc(), 0, 0, RGB(9, 9, 9));
+    EXPECT_EQ(BitmapWriteStamp(bm), 0u) << "unseen writes stay possible";
+
+    HBITMAP mask = CreateBitmap(2, 2, 1, 1, nullptr);
+    EXPECT_EQ(BitmapWriteStamp(mask), 0u);
+    DeleteObject(mask);
+    DeleteObject(bm);
+    EXPECT_EQ(BitmapWriteStamp(bm), 0u);
+    DeleteObject(other);
+    DeleteObject(brush);
+    DeleteObject(rgn);
 }
 
 TEST_F(BitmapTest, HeldWhileAContextHasItSelected)

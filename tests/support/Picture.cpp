@@ -107,7 +107,7 @@ Rows LettersOf(const Picture& picture, const Palette& palette)
 Picture ReadBitmap(HBITMAP hbm)
 {
     quillane::gdi::PixelAccess access;
-    if (!quillane::gdi::AccessBitmapPixels(hbm, &access)) {
+    if (!quillane::gdi::AccessBitmapPixelsToRead(hbm, &access)) {
         BITMAP info{};
         if (GetObject(hbm, sizeof info, &info) == 0)
             return Picture();
@@ -123,7 +123,8 @@ Picture ReadBitmap(HBITMAP hbm)
 COLORREF BitmapPixel(HBITMAP hbm, int x, int y)
 {
     quillane::gdi::PixelAccess access;
-    if (!quillane::gdi::AccessBitmapPixels(hbm, &access) || x < 0 || y < 0 || x >= access.width || y >= access.height)
+    if (!quillane::gdi::AccessBitmapPixelsToRead(hbm, &access) || x < 0 || y < 0 || x >= access.width ||
+        y >= access.height)
         return CLR_INVALID;
     return ColourOfPixel(access.bits[static_cast<std::size_t>(y) * access.stride + x]);
 }
