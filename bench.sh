@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks (bench/): Refresh, RebuildComposite, paints
+# Builds and runs the benchmarks (bench/): Refresh (also after the owner has
+# drawn into the keyed layers), RebuildComposite, paints
 # and steps (a mouse move with its paint) during drags, region building and
 # AddLayer at client sizes of 400 x 300, 1920 x 1080 and 3840 x 2160, beside
 # one memcpy of a frame and QPainter composing the same scene; scenes of 10,

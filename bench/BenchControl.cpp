@@ -15,6 +15,27 @@ void BM_Refresh(benchmark::State& state, int w, int h)
     scene.Update();
 }
 
+// Refresh after the owner has drawn into the grid, the triangle and the
+// ellipse (one pixel each, through FindLayer, outside the timing): the runs
+// those keyed layers are drawn by are made again from their pixels.
+void BM_RefreshRedrawn(benchmark::State& state, int w, int h)
+{
+    Scene& scene = Scene::Of(w, h);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const int nID : {kGrid, kTriangle, kEllipse}) {
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CBitmap* pOld = dc.SelectObject(&scene.Ctrl().FindLayer(nID)->m_bitmap);
+            dc.SetPixel(0, 0, dc.GetPixel(0, 0));
+            dc.SelectObject(pOld);
+        }
+        state.ResumeTiming();
+        scene.Ctrl().Refresh();
+    }
+    scene.Update();
+}
+
 void BM_RebuildComposite(benchmark::State& state, int w, int h)
 {
     Scene& scene = Scene::Of(w, h);
@@ -148,6 +169,7 @@ void RegisterControlBenchmarks()
     for (const ClientSize& s : ClientSizes()) {
         const std::string size = SizeName(s.w, s.h);
         Configure(benchmark::RegisterBenchmark(("Refresh/" + size).c_str(), BM_Refresh, s.w, s.h));
+        Configure(benchmark::RegisterBenchmark(("RefreshRedrawn/" + size).c_str(), BM_RefreshRedrawn, s.w, s.h));
         Configure(benchmark::RegisterBenchmark(("RebuildComposite/" + size).c_str(), BM_RebuildComposite, s.w, s.h));
         Configure(benchmark::RegisterBenchmark(("PaintDrag/live+outline/" + size).c_str(), BM_PaintDrag, s.w, s.h,
                                                Drag::LiveAndOutline));

@@ -15,18 +15,45 @@
 // use checks only them: still flagged, at the same places of the same
 // storage, in a stack of the same size. A stack changed under them is
 // scanned again. Outside a drag the control began, every use scans.
+//
+// A keyed layer is drawn by copying its runs of pixels that are not the
+// key, without reading the key pixels. Runs go by the bitmap's handle and
+// are made again from the pixels whenever the bitmap's write stamp, the key
+// or the bitmap's size is not what they were made from: any raster call
+// that may have written the bitmap (an owner drawing into a layer through
+// FindLayer included) makes them anew at the next draw, and a bitmap whose
+// storage was handed out for writes has no stamp and no runs. Runs are made
+// at the second draw that finds the bitmap unchanged, reading it once more:
+// a layer that its owner draws into before every Refresh is drawn by
+// comparing pixels, as before it had runs, and never pays for runs it would
+// not use again. Runs too short to pay (a noisy picture) are not kept
+// either.
+// Runs go by the key too: two layers that share a bitmap with different
+// keys each have their own.
 #pragma once
 
 #include "afxtempl.h"
 #include "afxwin.h"
 
 #include "LayerRaster.h"
+#include "gdiplatform.h"
 #include "QuillaneLayer.h"
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace quillane::control {
+
+// The runs of a bitmap's pixels that are not the key, row by row: row r's
+// runs are [edges[i], edges[i + 1]) for even i from rowStart[r] up to
+// rowStart[r + 1], left to right, apart and not touching, inside the row.
+struct KeyRuns
+{
+    std::vector<int> rowStart; // one more than the rows
+    std::vector<int> edges;
+};
 
 class LayerCache
 {
@@ -54,6 +81,14 @@ public:
     void BeginDrag(const LayerStack& layers);
     void EndDrag();
 
+    // The runs of the colour bitmap whose pixels are `pixels` (all of them),
+    // with the key as a pixel; null when it has none (see above). Valid
+    // until a call for the same bitmap and key, or ForgetRunsNotAskedFor.
+    const KeyRuns* RunsOf(const CBitmap& bitmap, const quillane::gdi::PixelAccess& pixels, std::uint32_t key);
+    // Forgets the runs of bitmaps that no call of RunsOf asked for since
+    // the last one.
+    void ForgetRunsNotAskedFor();
+
 private:
     bool DragStillHolds(const LayerStack& layers) const;
     void ScanForDrag(const LayerStack& layers);
@@ -70,6 +105,18 @@ private:
     bool m_bInDrag = false;                         // between BeginDrag and EndDrag
     const CQuillaneLayer* m_pDragStorage = nullptr; // the stack's storage and size m_dragged was found in
     int m_nDragStackSize = 0;
+
+    struct RunsEntry
+    {
+        std::uint64_t stamp = 0;     // the bitmap's write stamp they were made under
+        std::uint64_t stampSeen = 0; // the stamp at the last call that made no runs
+        int width = 0;
+        int height = 0;
+        bool bKept = false; // false: too short to pay, no runs
+        bool bAskedFor = true;
+        KeyRuns runs;
+    };
+    std::map<std::pair<HGDIOBJ, std::uint32_t>, RunsEntry> m_runs; // by bitmap and key
 };
 
 } // namespace quillane::control

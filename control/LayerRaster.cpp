@@ -70,6 +70,10 @@ struct LayerSource
     PixelAccess from;  // the layer pixels they take, of the same size
     bool keyed;        // key pixels are left out, the others lose their fourth byte
     std::uint32_t key; // the key as a pixel
+    // A keyed layer's runs (of its whole bitmap, with this key) when it has
+    // them, and where `from` begins in the bitmap.
+    const KeyRuns* runs = nullptr;
+    POINT inLayer{0, 0};
 };
 
 // Where a draw of a layer whose pixels are `layer`, at pt with the recorded
@@ -113,7 +117,28 @@ bool SourceOf(const PixelAccess& layer, POINT pt, SIZE size, bool bTransparent, 
     pSource->rc = rc;
     pSource->keyed = bKeyed;
     pSource->key = gdi::ColourToPixel(crKey);
+    pSource->runs = nullptr;
+    pSource->inLayer = POINT{rcLayer.left, rcLayer.top};
     return true;
+}
+
+// The n pixels d take those of s that are not the key, as CopyKeyedRow
+// gives them, from the runs of the bitmap row that s lies in; s is pixel
+// `from` of that row.
+void CopyRuns(std::uint32_t* d, const std::uint32_t* s, int n, const KeyRuns& runs, int bitmapRow, int from)
+{
+    const auto first = runs.edges.begin() + runs.rowStart[static_cast<std::size_t>(bitmapRow)];
+    const auto last = runs.edges.begin() + runs.rowStart[static_cast<std::size_t>(bitmapRow) + 1];
+    // The first run that ends after `from`: an edge past it at an odd
+    // place is the end of a run that began before.
+    auto edge = std::upper_bound(first, last, from);
+    if ((edge - first) % 2 == 1)
+        --edge;
+    for (; edge != last && *edge < from + n; edge += 2) {
+        const int left = std::max(*edge, from);
+        const int right = std::min(*(edge + 1), from + n);
+        gdi::CopyColourRow(d + (left - from), s + (left - from), right - left);
+    }
 }
 
 // The pixels [left, right) of row y of the target, given as `row`, take
@@ -126,7 +151,10 @@ inline void DrawSourceSpan(std::uint32_t* row, int y, const LayerSource& source,
     if (row == nullptr || s == nullptr || left >= right)
         return;
     s += left - source.rc.left;
-    if (source.keyed)
+    if (source.keyed && source.runs != nullptr)
+        CopyRuns(row + left, s, right - left, *source.runs, source.inLayer.y + (y - source.rc.top),
+                 source.inLayer.x + (left - source.rc.left));
+    else if (source.keyed)
         gdi::CopyKeyedRow(row + left, s, right - left, source.key);
     else
         gdi::CopyRow(row + left, s, right - left);
@@ -210,6 +238,10 @@ constexpr std::size_t kLargePictureBytes = std::size_t{4} << 20;
 constexpr int kPrefetchRows = 4;
 constexpr int kPrefetchPixelsAtMost = 1024;
 
+// A keyed layer drawn across fewer pixels than this is drawn by comparing
+// its pixels: its rows are read whole either way, a few cache lines each.
+constexpr LONG kRunsPayFromWidth = 256;
+
 // Asks for row `row` of a narrow source, counted in the source's own rows.
 inline void PrefetchSourceRow(const LayerSource& source, int row)
 {
@@ -220,26 +252,74 @@ inline void PrefetchSourceRow(const LayerSource& source, int row)
 
 using Crossing = std::vector<int>; // the sources that cross a row, bottom first
 
+// The pixels [left, right) of a row that can still show of what lies under
+// the sources looked at so far, top first. Each source takes away what it
+// covers at the ends: an opaque source its span, a keyed one its first and
+// last runs. Pixels covered inside are left in: the window stays one span.
+struct RowWindow
+{
+    int left;
+    int right;
+    bool Empty() const { return left >= right; }
+    void TakeAway(int a, int b)
+    {
+        if (a >= b)
+            return;
+        if (a <= left && b > left)
+            left = std::min(b, right);
+        if (a < right && b >= right)
+            right = std::max(a, left);
+    }
+    // What source covers of row y.
+    void TakeAway(const LayerSource& source, int y)
+    {
+        if (!source.keyed) {
+            TakeAway(source.rc.left, source.rc.right);
+            return;
+        }
+        if (source.runs == nullptr)
+            return;
+        const KeyRuns& runs = *source.runs;
+        const std::size_t bitmapRow = static_cast<std::size_t>(source.inLayer.y + (y - source.rc.top));
+        const int first = runs.rowStart[bitmapRow];
+        const int last = runs.rowStart[bitmapRow + 1];
+        if (first == last)
+            return;
+        // Bitmap x to row x, cut to the source's part of the row.
+        const int shift = source.rc.left - source.inLayer.x;
+        auto take = [&](int a, int b) {
+            TakeAway(std::max<int>(a + shift, source.rc.left), std::min<int>(b + shift, source.rc.right));
+        };
+        const auto& edges = runs.edges;
+        take(edges[static_cast<std::size_t>(first)], edges[static_cast<std::size_t>(first) + 1]);
+        take(edges[static_cast<std::size_t>(last) - 2], edges[static_cast<std::size_t>(last) - 1]);
+    }
+};
+
 // Makes row y from the background and the sources that cross it, as
-// drawing them bottom first would. The topmost opaque source that spans
-// the row starts it: what lies under that, the background included, cannot
-// show and is not drawn.
+// drawing them bottom first would, each drawn only inside the window that
+// the sources above it leave: what lies outside cannot show. `windows` is
+// room for one window a crossing source.
 void ComposeRow(std::uint32_t* row, int width, int y, const std::vector<LayerSource>& sources, const Crossing& crossing,
-                std::uint32_t background, bool bPrefetch)
+                std::uint32_t background, bool bPrefetch, std::vector<RowWindow>& windows)
 {
     auto sourceAt = [&](int i) -> const LayerSource& { return sources[static_cast<std::size_t>(i)]; };
-    const auto cover = std::find_if(crossing.rbegin(), crossing.rend(), [&](int i) {
-        const LayerSource& s = sourceAt(i);
-        return !s.keyed && s.rc.left <= 0 && s.rc.right >= width;
-    });
-    if (cover == crossing.rend())
-        gdi::FillRow(row, width, background);
-    const auto first = cover == crossing.rend() ? crossing.begin() : std::prev(cover.base());
-    for (auto it = first; it != crossing.end(); ++it) {
-        const LayerSource& source = sourceAt(*it);
+    windows.resize(crossing.size());
+    RowWindow open{0, width};
+    for (std::size_t k = crossing.size(); k-- > 0;) {
+        windows[k] = open;
+        if (!open.Empty())
+            open.TakeAway(sourceAt(crossing[k]), y);
+    }
+    if (!open.Empty())
+        gdi::FillRow(row + open.left, open.right - open.left, background);
+    for (std::size_t k = 0; k < crossing.size(); k++) {
+        if (windows[k].Empty())
+            continue;
+        const LayerSource& source = sourceAt(crossing[k]);
         if (bPrefetch)
             PrefetchSourceRow(source, y + kPrefetchRows - source.rc.top);
-        DrawSourceSpan(row, y, source, 0, width);
+        DrawSourceSpan(row, y, source, windows[k].left, windows[k].right);
     }
 }
 
@@ -254,6 +334,7 @@ void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& sour
         static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
         kLargePictureBytes;
     SourcesOfRow rows(sources);
+    std::vector<RowWindow> windows;
     for (int y = 0; y < target.height; y++) {
         // A layer's first rows are asked for before it crosses a row, its
         // later ones as the rows above them are made.
@@ -262,7 +343,7 @@ void ComposeRows(const PixelAccess& target, const std::vector<LayerSource>& sour
                 for (int row = 0; row < kPrefetchRows; row++)
                     PrefetchSourceRow(source, row);
             });
-        ComposeRow(gdi::PixelRow(target, y), target.width, y, sources, rows.Advance(y), background, bPrefetch);
+        ComposeRow(gdi::PixelRow(target, y), target.width, y, sources, rows.Advance(y), background, bPrefetch, windows);
     }
 }
 
@@ -619,7 +700,7 @@ bool DrawLayerInto(RasterPath path, CBitmap* pTarget, CQuillaneLayer* pLayer, SI
 }
 
 void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client,
-                   CDC* pDC)
+                   CDC* pDC, LayerCache* pCache)
 {
     if (composite.GetSafeHandle() != nullptr)
         composite.DeleteObject();
@@ -653,10 +734,15 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
                 // Every draw reads the key pixel first, hidden ones too.
                 ReadKeyColour(layer, KeyPixelRule::Drawing);
                 LayerSource source;
-                if (SourceOf(pixels, layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
-                             layer.m_crTransparent, client, picture, rcAll, &source))
-                    sources.push_back(source);
+                if (!SourceOf(pixels, layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
+                              layer.m_crTransparent, client, picture, rcAll, &source))
+                    continue;
+                if (source.keyed && pCache != nullptr && source.rc.right - source.rc.left >= kRunsPayFromWidth)
+                    source.runs = pCache->RunsOf(layer.m_bitmap, pixels, source.key);
+                sources.push_back(source);
             }
+            if (pCache != nullptr)
+                pCache->ForgetRunsNotAskedFor();
             ComposeRows(picture, sources, gdi::ColourToPixel(crBackground));
             return;
         } catch (const std::bad_alloc&) {

@@ -59,9 +59,10 @@ bool DrawLayerInto(RasterPath path, CBitmap* pTarget, CQuillaneLayer* pLayer, SI
 // RebuildComposite once it has the window's context pDC and the
 // client size: `composite` replaced by a new picture of the client size,
 // compatible with pDC and its size recorded, showing the background with
-// every visible layer drawn over it, bottom first.
+// every visible layer drawn over it, bottom first. With a cache, keyed
+// layers are drawn by their runs where they have them.
 void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client,
-                   CDC* pDC);
+                   CDC* pDC, LayerCache* pCache = nullptr);
 
 struct DragOverlay;
 

@@ -446,7 +446,7 @@ bool CQuillaneCtrl::RebuildComposite()
     const int nHeight = rcClient.Height();
 
     quillane::control::ComposeLayers(RasterPath::Rows, m_bmpComposite, m_layers, m_crBackground, SIZE{nWidth, nHeight},
-                                     pDC);
+                                     pDC, m_pLayerCache.get());
     ReleaseDC(pDC);
     return true;
 }

@@ -1043,6 +1043,104 @@ TEST_F(LargeWindowPathTest, CompositeUnderStencilsThatSpanTheRows)
     }
 }
 
+// Keyed layers wide enough are drawn by their runs, made at the second
+// composite that finds a layer unchanged and kept from then on. Whatever the
+// owner does to a layer's pixels or key, the next composite shows the layer
+// as it is, and so does the one after, which makes its runs anew.
+TEST_F(LargeWindowPathTest, KeyedLayersDrawnByRunsNeverShowStalePixels)
+{
+    Add(1, Noise(m_w, m_h, 5, {kBlack, RGB(0, 90, 200)}), {0, 0}, false);
+    Add(2, Stencil(m_w, m_h, 4), {0, 0}, true, {1, 0});
+    Add(3, Stencil(600, 500, 6), {300, 200}, true, {1, 0});
+    ExpectSameComposite();
+    ExpectSameComposite();
+
+    auto drawInto = [&](int nID, const std::function<void(CDC&)>& draw) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* pOld = dc.SelectObject(&m_ctrl->FindLayer(nID)->m_bitmap);
+        draw(dc);
+        dc.SelectObject(pOld);
+    };
+    CBitmap other;
+    MakeBitmap(other, Noise(300, 200, 9, {kKey, kGrey}));
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a block drawn over the key",
+         [&] { drawInto(2, [](CDC& dc) { dc.FillSolidRect(200, 100, 200, 200, kBlue); }); }},
+        {"the key painted over opaque pixels",
+         [&] { drawInto(2, [](CDC& dc) { dc.FillSolidRect(600, 50, 300, 350, kKey); }); }},
+        {"pixels set one by one",
+         [&] {
+             drawInto(3, [](CDC& dc) {
+                 for (int k = 2; k < 400; ++k)
+                     dc.SetPixel(k, k, k % 2 == 0 ? kKey : kBlack);
+             });
+         }},
+        {"rows set from bits",
+         [&] {
+             CBitmap& bitmap = m_ctrl->FindLayer(2)->m_bitmap;
+             BITMAPINFO bi{};
+             bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+             bi.bmiHeader.biWidth = m_w;
+             bi.bmiHeader.biHeight = -m_h;
+             bi.bmiHeader.biPlanes = 1;
+             bi.bmiHeader.biBitCount = 32;
+             bi.bmiHeader.biCompression = BI_RGB;
+             std::vector<std::uint32_t> bits(static_cast<std::size_t>(m_w) * m_h);
+             CDC dc;
+             dc.CreateCompatibleDC(nullptr);
+             const auto hbm = static_cast<HBITMAP>(bitmap.GetSafeHandle());
+             ASSERT_EQ(::GetDIBits(dc.GetSafeHdc(), hbm, 0, m_h, bits.data(), &bi, DIB_RGB_COLORS), m_h);
+             std::fill(bits.begin() + 500 * m_w, bits.begin() + 520 * m_w, 0x00FF00FFu); // key
+             std::fill(bits.begin() + 600 * m_w, bits.begin() + 610 * m_w, 0x0000FF00u);
+             ASSERT_EQ(::SetDIBits(dc.GetSafeHdc(), hbm, 0, m_h, bits.data(), &bi, DIB_RGB_COLORS), m_h);
+         }},
+        {"another picture blitted in",
+         [&] {
+             CDC dcOther;
+             dcOther.CreateCompatibleDC(nullptr);
+             CBitmap* pOld = dcOther.SelectObject(&other);
+             drawInto(2, [&](CDC& dc) { dc.BitBlt(100, 650, 300, 200, &dcOther, 0, 0, SRCCOPY); });
+             dcOther.SelectObject(pOld);
+         }},
+        {"written through its storage",
+         [&] {
+             m_bCleanPixels = false;
+             MarkFourthBytes(m_ctrl->FindLayer(3)->m_bitmap);
+         }},
+        {"drawn into again after that", [&] { drawInto(3, [](CDC& dc) { dc.FillSolidRect(10, 10, 500, 40, kKey); }); }},
+        {"the key read from another pixel",
+         [&] {
+             m_ctrl->FindLayer(2)->m_ptTransparent = {0, 0};
+         }},
+        {"moved partly outside",
+         [&] {
+             m_ctrl->FindLayer(2)->m_ptPosition = {-100, -50};
+         }},
+        {"another bitmap",
+         [&] {
+             CBitmap& bitmap = m_ctrl->FindLayer(2)->m_bitmap;
+             bitmap.DeleteObject();
+             MakeBitmap(bitmap, Stencil(m_w, m_h, 11));
+             CBitmap copy;
+             ASSERT_TRUE(CopyBitmap(bitmap, copy));
+             bitmap.DeleteObject();
+             bitmap.Attach(copy.Detach());
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSameComposite();
+        ExpectSameComposite();
+    }
+}
+
 TEST_F(WindowPathTest, PaintsAsThroughACopy)
 {
     // A drag-on-top layer, one that stays under the layers above it, and
