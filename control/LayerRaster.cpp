@@ -160,24 +160,42 @@ inline void DrawSourceSpan(std::uint32_t* row, int y, const LayerSource& source,
         gdi::CopyRow(row + left, s, right - left);
 }
 
-// One draw of a layer onto a colour picture in memory (see SourceOf).
+// A keyed layer drawn across fewer pixels than this is drawn by comparing
+// its pixels: its rows are read whole either way, a few cache lines each.
+constexpr LONG kRunsPayFromWidth = 256;
+
+// Gives a keyed source drawn across enough pixels the runs of its layer's
+// bitmap, whose pixels (all of them) are `pixels`, when the cache has or
+// makes them.
+void TakeRuns(LayerCache* pCache, const CBitmap& bitmap, const PixelAccess& pixels, LayerSource* pSource)
+{
+    if (pCache != nullptr && pSource->keyed && pSource->rc.right - pSource->rc.left >= kRunsPayFromWidth)
+        pSource->runs = pCache->RunsOf(bitmap, pixels, pSource->key);
+}
+
+// One draw of a layer onto a colour picture in memory (see SourceOf). With
+// a cache and the bitmap whose pixels (all of them) `layer` holds, a keyed
+// layer may be drawn by its runs.
 void DrawPixels(const PixelAccess& target, const RECT& rcClip, const PixelAccess& layer, POINT pt, SIZE size,
-                bool bTransparent, COLORREF crKey, SIZE client)
+                bool bTransparent, COLORREF crKey, SIZE client, LayerCache* pCache = nullptr,
+                const CBitmap* pBitmap = nullptr)
 {
     LayerSource source;
     if (!SourceOf(layer, pt, size, bTransparent, crKey, client, target, rcClip, &source))
         return;
+    if (pBitmap != nullptr)
+        TakeRuns(pCache, *pBitmap, layer, &source);
     for (LONG y = source.rc.top; y < source.rc.bottom; y++)
         DrawSourceSpan(gdi::PixelRow(target, y), y, source, source.rc.left, source.rc.right);
 }
 
 // A layer drawn whole onto a colour picture in memory, at its place, with
-// its recorded size.
+// its recorded size; `pixels` are all its bitmap's.
 void DrawLayerPixels(const PixelAccess& target, const RECT& rcClip, const PixelAccess& pixels,
-                     const CQuillaneLayer& layer, SIZE client)
+                     const CQuillaneLayer& layer, SIZE client, LayerCache* pCache = nullptr)
 {
     DrawPixels(target, rcClip, pixels, layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
-               layer.m_crTransparent, client);
+               layer.m_crTransparent, client, pCache, &layer.m_bitmap);
 }
 
 // The sources that cross each row in turn, bottom first: Advance(y) brings
@@ -237,10 +255,6 @@ constexpr std::size_t kLargePictureBytes = std::size_t{4} << 20;
 // lines is read far enough in a row for the processor to see it coming.
 constexpr int kPrefetchRows = 4;
 constexpr int kPrefetchPixelsAtMost = 1024;
-
-// A keyed layer drawn across fewer pixels than this is drawn by comparing
-// its pixels: its rows are read whole either way, a few cache lines each.
-constexpr LONG kRunsPayFromWidth = 256;
 
 // Asks for row `row` of a narrow source, counted in the source's own rows.
 inline void PrefetchSourceRow(const LayerSource& source, int row)
@@ -737,8 +751,7 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
                 if (!SourceOf(pixels, layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
                               layer.m_crTransparent, client, picture, rcAll, &source))
                     continue;
-                if (source.keyed && pCache != nullptr && source.rc.right - source.rc.left >= kRunsPayFromWidth)
-                    source.runs = pCache->RunsOf(layer.m_bitmap, pixels, source.key);
+                TakeRuns(pCache, layer.m_bitmap, pixels, &source);
                 sources.push_back(source);
             }
             if (pCache != nullptr)
@@ -811,10 +824,11 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
     class OntoSurface : public DragOverlays
     {
     public:
-        OntoSurface(const PixelAccess& surface, const std::vector<RECT>& parts, SIZE client)
+        OntoSurface(const PixelAccess& surface, const std::vector<RECT>& parts, SIZE client, LayerCache* pCache)
             : m_surface(surface)
             , m_parts(parts)
             , m_client(client)
+            , m_pCache(pCache)
         {}
         void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) override
         {
@@ -837,7 +851,7 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
                 return;
             ReadKeyColour(layer, KeyPixelRule::Drawing);
             for (const RECT& rcClip : m_parts)
-                DrawLayerPixels(m_surface, rcClip, pixels, layer, m_client);
+                DrawLayerPixels(m_surface, rcClip, pixels, layer, m_client, m_pCache);
         }
         void DrawOutline(const CQuillaneLayer& layer, CDC* pDC) override
         {
@@ -880,8 +894,9 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
         const PixelAccess& m_surface;
         const std::vector<RECT>& m_parts;
         SIZE m_client;
+        LayerCache* m_pCache;
     };
-    OntoSurface overlays(surface, parts, client);
+    OntoSurface overlays(surface, parts, client, pCache);
     DrawDragOverlays(&dc, found, overlays);
 }
 

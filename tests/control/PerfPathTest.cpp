@@ -1141,6 +1141,37 @@ TEST_F(LargeWindowPathTest, KeyedLayersDrawnByRunsNeverShowStalePixels)
     }
 }
 
+// A wide keyed layer dragged live is drawn by its runs from its second
+// paint on, under a higher keyed layer, and never by runs gone stale.
+TEST_F(LargeWindowPathTest, ADraggedKeyedLayerPaintsByItsRunsAsThroughACopy)
+{
+    Add(1, Noise(m_w, m_h, 12, {kBlack, RGB(0, 90, 200)}), {0, 0}, false);
+    Add(2, Stencil(700, 600, 13), {100, 80}, true, {1, 0});
+    m_ctrl->SetLayerDragOnTop(2, false);
+    Add(3, Stencil(500, 400, 14), {300, 200}, true, {1, 0});
+    Drag(2, {150, 100}, true, false);
+    auto paints = [&] {
+        for (int k = 0; k < 3; ++k)
+            ExpectSamePaint();
+    };
+    paints();
+    {
+        SCOPED_TRACE("drawn into by its owner");
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* pOld = dc.SelectObject(&m_ctrl->FindLayer(2)->m_bitmap);
+        dc.FillSolidRect(100, 50, 300, 400, kBlue);
+        dc.FillSolidRect(450, 100, 200, 300, kKey);
+        dc.SelectObject(pOld);
+        paints();
+    }
+    {
+        SCOPED_TRACE("moved partly outside");
+        m_ctrl->SetLayerPosition(2, {-200, -100});
+        paints();
+    }
+}
+
 TEST_F(WindowPathTest, PaintsAsThroughACopy)
 {
     // A drag-on-top layer, one that stays under the layers above it, and
