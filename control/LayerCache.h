@@ -1,6 +1,7 @@
 // What the control keeps of its layers from one paint to the next, so that
 // a drag step need not read every layer again: each layer's recorded size,
-// and which layers are in the drag. Not part of the control's interface.
+// which layers are in the drag, and the runs of keyed layers. Not part of
+// the control's interface.
 //
 // A size entry goes by the layer's place in the stack and is checked on
 // every use against what it was read from: the layer's bitmap handle, and
@@ -16,20 +17,17 @@
 // storage, in a stack of the same size. A stack changed under them is
 // scanned again. Outside a drag the control began, every use scans.
 //
-// A keyed layer is drawn by copying its runs of pixels that are not the
-// key, without reading the key pixels. Runs go by the bitmap's handle and
-// are made again from the pixels whenever the bitmap's write stamp, the key
-// or the bitmap's size is not what they were made from: any raster call
-// that may have written the bitmap (an owner drawing into a layer through
-// FindLayer included) makes them anew at the next draw, and a bitmap whose
-// storage was handed out for writes has no stamp and no runs. Runs are made
-// at the second draw that finds the bitmap unchanged, reading it once more:
-// a layer that its owner draws into before every Refresh is drawn by
-// comparing pixels, as before it had runs, and never pays for runs it would
-// not use again. Runs too short to pay (a noisy picture) are not kept
-// either.
-// Runs go by the key too: two layers that share a bitmap with different
-// keys each have their own.
+// A wide keyed layer is drawn by copying its runs of pixels that are not
+// the key, without reading the key pixels. Runs go by the bitmap's handle
+// and the key, and are used only while the bitmap's write stamp and size are
+// those they were made from: any raster call that may have written the
+// bitmap (an owner drawing into a layer through FindLayer included) puts
+// them out of use, and a bitmap whose storage was handed out for writes has
+// no stamp and no runs. Runs are made at the second draw that finds the
+// bitmap unchanged, reading it once more; the first compares pixels, as
+// before there were runs, so a layer that its owner draws into before every
+// Refresh never pays for runs it would not use again. Runs too short to pay
+// (a noisy picture) are not kept either.
 #pragma once
 
 #include "afxtempl.h"

@@ -540,6 +540,8 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
     if (m_layers.GetSize() > 0) {
         if (nFlags & MK_LBUTTON) {
             std::vector<const CQuillaneLayer*> moved;
+            // The layers in the drag, top first: those the press flagged,
+            // without looking at the others (LayerCache).
             const std::vector<int>& dragged = m_pLayerCache->DraggedLayers(m_layers);
             for (auto it = dragged.rbegin(); it != dragged.rend(); ++it) {
                 CQuillaneLayer* pLayer = &m_layers[*it];
