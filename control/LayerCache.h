@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,14 @@ struct KeyRuns
 {
     std::vector<int> rowStart; // one more than the rows
     std::vector<int> edges;
+
+    // Row r's edges, left to right, two a run.
+    std::span<const int> Row(int r) const
+    {
+        const auto first = static_cast<std::size_t>(rowStart[static_cast<std::size_t>(r)]);
+        const auto last = static_cast<std::size_t>(rowStart[static_cast<std::size_t>(r) + 1]);
+        return std::span<const int>(edges).subspan(first, last - first);
+    }
 };
 
 class LayerCache

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace quillane::control {
@@ -74,6 +75,11 @@ struct LayerSource
     // them, and where `from` begins in the bitmap.
     const KeyRuns* runs = nullptr;
     POINT inLayer{0, 0};
+
+    // Target row y's row in the bitmap; bitmap x in the target and back.
+    int BitmapRow(int y) const { return inLayer.y + (y - rc.top); }
+    int TargetX(int x) const { return x + (rc.left - inLayer.x); }
+    int BitmapX(int x) const { return x - (rc.left - inLayer.x); }
 };
 
 // Where a draw of a layer whose pixels are `layer`, at pt with the recorded
@@ -123,18 +129,16 @@ bool SourceOf(const PixelAccess& layer, POINT pt, SIZE size, bool bTransparent, 
 }
 
 // The n pixels d take those of s that are not the key, as CopyKeyedRow
-// gives them, from the runs of the bitmap row that s lies in; s is pixel
-// `from` of that row.
-void CopyRuns(std::uint32_t* d, const std::uint32_t* s, int n, const KeyRuns& runs, int bitmapRow, int from)
+// gives them, from the runs of the bitmap row that s lies in (`edges`); s is
+// pixel `from` of that row.
+void CopyRuns(std::uint32_t* d, const std::uint32_t* s, int n, std::span<const int> edges, int from)
 {
-    const auto first = runs.edges.begin() + runs.rowStart[static_cast<std::size_t>(bitmapRow)];
-    const auto last = runs.edges.begin() + runs.rowStart[static_cast<std::size_t>(bitmapRow) + 1];
     // The first run that ends after `from`: an edge past it at an odd
     // place is the end of a run that began before.
-    auto edge = std::upper_bound(first, last, from);
-    if ((edge - first) % 2 == 1)
+    auto edge = std::upper_bound(edges.begin(), edges.end(), from);
+    if ((edge - edges.begin()) % 2 == 1)
         --edge;
-    for (; edge != last && *edge < from + n; edge += 2) {
+    for (; edge != edges.end() && *edge < from + n; edge += 2) {
         const int left = std::max(*edge, from);
         const int right = std::min(*(edge + 1), from + n);
         gdi::CopyColourRow(d + (left - from), s + (left - from), right - left);
@@ -152,8 +156,7 @@ inline void DrawSourceSpan(std::uint32_t* row, int y, const LayerSource& source,
         return;
     s += left - source.rc.left;
     if (source.keyed && source.runs != nullptr)
-        CopyRuns(row + left, s, right - left, *source.runs, source.inLayer.y + (y - source.rc.top),
-                 source.inLayer.x + (left - source.rc.left));
+        CopyRuns(row + left, s, right - left, source.runs->Row(source.BitmapRow(y)), source.BitmapX(left));
     else if (source.keyed)
         gdi::CopyKeyedRow(row + left, s, right - left, source.key);
     else
@@ -293,20 +296,16 @@ struct RowWindow
         }
         if (source.runs == nullptr)
             return;
-        const KeyRuns& runs = *source.runs;
-        const std::size_t bitmapRow = static_cast<std::size_t>(source.inLayer.y + (y - source.rc.top));
-        const int first = runs.rowStart[bitmapRow];
-        const int last = runs.rowStart[bitmapRow + 1];
-        if (first == last)
+        const std::span<const int> edges = source.runs->Row(source.BitmapRow(y));
+        if (edges.empty())
             return;
-        // Bitmap x to row x, cut to the source's part of the row.
-        const int shift = source.rc.left - source.inLayer.x;
+        // Cut to the source's part of the row.
         auto take = [&](int a, int b) {
-            TakeAway(std::max<int>(a + shift, source.rc.left), std::min<int>(b + shift, source.rc.right));
+            TakeAway(std::max<int>(source.TargetX(a), source.rc.left),
+                     std::min<int>(source.TargetX(b), source.rc.right));
         };
-        const auto& edges = runs.edges;
-        take(edges[static_cast<std::size_t>(first)], edges[static_cast<std::size_t>(first) + 1]);
-        take(edges[static_cast<std::size_t>(last) - 2], edges[static_cast<std::size_t>(last) - 1]);
+        take(edges[0], edges[1]);
+        take(edges[edges.size() - 2], edges[edges.size() - 1]);
     }
 };
 

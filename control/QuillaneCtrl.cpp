@@ -20,14 +20,13 @@ SIZE ClientSizeOf(CWnd& wnd)
 }
 
 // True when the two rectangles, neither of them empty, together cover
-// exactly the box around them.
+// exactly the box around them: one holds the other, or they share two
+// opposite edges and meet or overlap between them.
 bool CoverTheirBox(const RECT& a, const RECT& b)
 {
-    auto contains = [](const RECT& outer, const RECT& inner) {
-        return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
-               inner.bottom <= outer.bottom;
-    };
-    if (contains(a, b) || contains(b, a))
+    RECT box;
+    ::UnionRect(&box, &a, &b);
+    if (::EqualRect(&box, &a) || ::EqualRect(&box, &b))
         return true;
     if (a.top == b.top && a.bottom == b.bottom)
         return a.left <= b.right && b.left <= a.right;
@@ -50,8 +49,7 @@ std::vector<RECT> JoinIntoBoxes(const std::vector<RECT>& rects)
         if (it == joined.end())
             joined.push_back(rc);
         else
-            *it = RECT{std::min(rc.left, it->left), std::min(rc.top, it->top), std::max(rc.right, it->right),
-                       std::max(rc.bottom, it->bottom)};
+            ::UnionRect(&*it, &*it, &rc);
     }
     return joined;
 }
