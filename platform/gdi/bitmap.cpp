@@ -363,39 +363,59 @@ HBITMAP CreateCompatibleBitmapToOverwrite(HDC hdc, int cx, int cy)
     return MakeCompatibleBitmap(hdc, cx, cy, false);
 }
 
-bool AccessBitmapPixelsToRead(HBITMAP hbm, PixelAccess* access)
+namespace {
+
+// The colour bitmap of the handle; null for anything else.
+Bitmap* ColourBitmap(HBITMAP hbm)
 {
     Bitmap* bm = LookupBitmap(hbm);
-    if (!bm || !access || bm->IsMono() || bm->stock)
-        return false;
+    return bm && !bm->IsMono() && !bm->stock ? bm : nullptr;
+}
+
+// The same, with its storage given to *access.
+Bitmap* ColourStorage(HBITMAP hbm, PixelAccess* access)
+{
+    Bitmap* bm = ColourBitmap(hbm);
+    if (!bm || !access)
+        return nullptr;
     access->bits = bm->colour.data();
     access->width = bm->width;
     access->height = bm->height;
     access->stride = bm->width;
     access->bitsPerPixel = 32;
-    return true;
+    return bm;
+}
+
+} // namespace
+
+bool AccessBitmapPixelsToRead(HBITMAP hbm, PixelAccess* access)
+{
+    return ColourStorage(hbm, access) != nullptr;
 }
 
 bool AccessBitmapPixelsToWrite(HBITMAP hbm, PixelAccess* access)
 {
-    if (!AccessBitmapPixelsToRead(hbm, access))
+    Bitmap* bm = ColourStorage(hbm, access);
+    if (!bm)
         return false;
-    LookupBitmap(hbm)->NoteWrite();
+    bm->NoteWrite();
     return true;
 }
 
 bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access)
 {
-    if (!AccessBitmapPixelsToWrite(hbm, access))
+    Bitmap* bm = ColourStorage(hbm, access);
+    if (!bm)
         return false;
-    LookupBitmap(hbm)->bWritesUnseen = true;
+    bm->NoteWrite();
+    bm->bWritesUnseen = true;
     return true;
 }
 
 std::uint64_t BitmapWriteStamp(HBITMAP hbm)
 {
-    const Bitmap* bm = LookupBitmap(hbm);
-    if (!bm || bm->IsMono() || bm->stock || bm->bWritesUnseen)
+    const Bitmap* bm = ColourBitmap(hbm);
+    if (!bm || bm->bWritesUnseen)
         return 0;
     return bm->writeStamp;
 }
