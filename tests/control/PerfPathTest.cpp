@@ -137,19 +137,6 @@ std::vector<std::uint32_t> Raw(HBITMAP hbm)
 }
 
 // Sets the fourth byte of some pixels, which no raster call ever sets.
-// The description of w x h pixels of 32 bits, rows top first.
-BITMAPINFO TopDownInfo(int w, int h)
-{
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    return bi;
-}
-
 void MarkFourthBytes(CBitmap& bitmap)
 {
     quillane::gdi::PixelAccess pa;
@@ -869,7 +856,7 @@ TEST_F(WindowPathTest, CompositeFollowsWhatIsWrittenIntoALayer)
              std::vector<std::uint32_t> bits(static_cast<size_t>(W) * H, 0x00FF00FFu);
              for (size_t i = 1; i < bits.size(); i += 3)
                  bits[i] = 0x00102030u;
-             BITMAPINFO bi = TopDownInfo(W, H);
+             BITMAPINFO bi = DibInfo(W, -H, 32);
              CDC dc;
              dc.CreateCompatibleDC(nullptr);
              ASSERT_EQ(H, ::SetDIBits(dc.GetSafeHdc(), bitmapOf(1), 0, H, bits.data(), &bi, DIB_RGB_COLORS));
@@ -1091,7 +1078,7 @@ TEST_F(LargeWindowPathTest, KeyedLayersDrawnByRunsNeverShowStalePixels)
         {"rows set from bits",
          [&] {
              CBitmap& bitmap = m_ctrl->FindLayer(2)->m_bitmap;
-             BITMAPINFO bi = TopDownInfo(m_w, m_h);
+             BITMAPINFO bi = DibInfo(m_w, -m_h, 32);
              std::vector<std::uint32_t> bits(static_cast<std::size_t>(m_w) * m_h);
              CDC dc;
              dc.CreateCompatibleDC(nullptr);

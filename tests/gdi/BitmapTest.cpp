@@ -213,13 +213,7 @@ TEST_F(BitmapTest, WriteStampMovesOnWithEveryWriteAndOnlyThen)
     HBITMAP bm = CreateBitmap(4, 3, 1, 32, nullptr);
     HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
     HRGN rgn = CreateRectRgn(0, 0, 2, 2);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = 4;
-    bi.bmiHeader.biHeight = 3;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = DibInfo(4, 3, 32);
     std::uint32_t bits[12] = {};
     const POINT points[3] = {{0, 0}, {3, 0}, {0, 2}};
     PixelAccess px;
@@ -302,18 +296,6 @@ TEST_F(BitmapTest, HeldWhileAContextHasItSelected)
 // ---------------------------------------------------------------------------
 // Device-independent bits
 // ---------------------------------------------------------------------------
-BITMAPINFO Info(int w, int h, int bpp)
-{
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = static_cast<WORD>(bpp);
-    bi.bmiHeader.biCompression = BI_RGB;
-    return bi;
-}
-
 class DibTest : public GdiTest
 {
 protected:
@@ -333,7 +315,7 @@ protected:
 TEST_F(DibTest, TwentyFourBitRowsAreBottomUpAndPaddedToFourBytes)
 {
     HBITMAP bm = MakeColour({"RG", "BW"});
-    BITMAPINFO bi = Info(2, 2, 24);
+    BITMAPINFO bi = DibInfo(2, 2, 24);
     unsigned char bits[16];
     std::memset(bits, 0xCD, sizeof bits);
     EXPECT_EQ(2, GetDIBits(screen_, bm, 0, 2, bits, &bi, DIB_RGB_COLORS));
@@ -359,7 +341,7 @@ TEST_F(DibTest, RoundTripForEveryRowPadding)
                 const int w = static_cast<int>(pic[0].size()), h = static_cast<int>(pic.size());
                 const int stride = ((w * bpp + 31) / 32) * 4;
                 HBITMAP src = MakeColour(pic);
-                BITMAPINFO bi = Info(w, sign * h, bpp);
+                BITMAPINFO bi = DibInfo(w, sign * h, bpp);
                 bi.bmiHeader.biSizeImage = static_cast<DWORD>(stride * h);
                 std::vector<unsigned char> bits(static_cast<std::size_t>(stride * h));
                 EXPECT_EQ(h, GetDIBits(screen_, src, 0, static_cast<UINT>(h), bits.data(), &bi, DIB_RGB_COLORS));
@@ -376,7 +358,7 @@ TEST_F(DibTest, RoundTripForEveryRowPadding)
 TEST_F(DibTest, StartLineAndLineCount)
 {
     HBITMAP bm = MakeColour({"R", "G", "B", "Y"});
-    BITMAPINFO up = Info(1, 4, 24);
+    BITMAPINFO up = DibInfo(1, 4, 24);
     unsigned char px[8] = {};
     // Bottom-up: line 0 is the bottom row.
     EXPECT_EQ(2, GetDIBits(screen_, bm, 1, 2, px, &up, DIB_RGB_COLORS));
@@ -388,7 +370,7 @@ TEST_F(DibTest, StartLineAndLineCount)
     EXPECT_EQ(0xFF, px[2]); // line 3: the top row, red
     EXPECT_EQ(0, GetDIBits(screen_, bm, 4, 1, px, &up, DIB_RGB_COLORS));
     // Top-down: line 0 is the top row. Write one line into the bitmap.
-    BITMAPINFO down = Info(1, -4, 24);
+    BITMAPINFO down = DibInfo(1, -4, 24);
     const unsigned char magenta[4] = {0xFF, 0x00, 0xFF, 0x00};
     EXPECT_EQ(1, SetDIBits(screen_, bm, 2, 1, magenta, &down, DIB_RGB_COLORS));
     EXPECT_PICTURE((Rows{"R", "G", "M", "Y"}), Read(bm));
@@ -434,12 +416,12 @@ TEST_F(DibTest, MalformedRequestsAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BITMAPINFO bi = Info(2, 2, 24);
+        BITMAPINFO bi = DibInfo(2, 2, 24);
         c.spoil(&bi);
         EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
         EXPECT_EQ(0, SetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
     }
-    BITMAPINFO bi = Info(2, 2, 24);
+    BITMAPINFO bi = DibInfo(2, 2, 24);
     EXPECT_EQ(0, GetDIBits(nullptr, bm, 0, 2, bits.data(), &bi, DIB_RGB_COLORS));
     EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), &bi, DIB_PAL_COLORS));
     EXPECT_EQ(0, GetDIBits(screen_, bm, 0, 2, bits.data(), nullptr, DIB_RGB_COLORS));
@@ -457,7 +439,7 @@ TEST_F(DibTest, PalettedBitsUseTheirColourTable)
         BITMAPINFOHEADER h;
         RGBQUAD colours[3];
     } info{};
-    info.h = Info(5, -1, 8).bmiHeader;
+    info.h = DibInfo(5, -1, 8).bmiHeader;
     info.h.biClrUsed = 3;
     info.colours[0] = RGBQUAD{0, 0, 255, 0}; // red
     info.colours[1] = RGBQUAD{255, 0, 0, 0}; // blue

@@ -16,6 +16,7 @@
 
 namespace gditest {
 
+using quillane::test::DibInfo;
 using quillane::test::Rows;
 using quillane::test::SamePicture;
 

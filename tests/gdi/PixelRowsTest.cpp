@@ -193,13 +193,7 @@ TEST_F(PixelRowsTest, CopiesGiveThePixelsOfTheirRasterCalls)
         BitBlt(dcTo.dc(), 0, 0, w, h, dcFrom.dc(), 0, 0, SRCCOPY);
     }
     HDC screen = GetDC(nullptr);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 24;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bmi = DibInfo(w, h, 24);
     std::vector<BYTE> buffer(static_cast<std::size_t>((w * 3 + 3) & ~3) * h);
     ASSERT_EQ(GetDIBits(screen, from, 0, h, buffer.data(), &bmi, DIB_RGB_COLORS), h);
     ASSERT_EQ(SetDIBits(screen, buffered, 0, h, buffer.data(), &bmi, DIB_RGB_COLORS), h);

@@ -23,13 +23,7 @@ std::uint32_t PixelOfColour(COLORREF c)
 // Bitmaps of other depths go through a 32-bit top-down copy.
 Picture ReadThroughCopy(HBITMAP hbm, const BITMAP& info)
 {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = info.bmWidth;
-    bi.bmiHeader.biHeight = -info.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = DibInfo(info.bmWidth, -info.bmHeight, 32);
     std::vector<std::uint32_t> bits(static_cast<std::size_t>(info.bmWidth) * info.bmHeight);
     HDC screen = GetDC(nullptr);
     const int lines = GetDIBits(screen, hbm, 0, static_cast<UINT>(info.bmHeight), bits.data(), &bi, DIB_RGB_COLORS);
@@ -41,6 +35,18 @@ Picture ReadThroughCopy(HBITMAP hbm, const BITMAP& info)
 }
 
 } // namespace
+
+BITMAPINFO DibInfo(int w, int h, int bpp)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = static_cast<WORD>(bpp);
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
 
 void Picture::FillRect(int left, int top, int right, int bottom, COLORREF c)
 {

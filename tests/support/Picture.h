@@ -103,6 +103,10 @@ Picture ReadBitmap(HBITMAP hbm);
 // outside the bitmap or for anything but a colour bitmap.
 COLORREF BitmapPixel(HBITMAP hbm, int x, int y);
 
+// The description of device-independent bits of w x h pixels, bpp bits
+// each, uncompressed: rows bottom first, or top first when h is negative.
+BITMAPINFO DibInfo(int w, int h, int bpp);
+
 // Writes the picture into a colour bitmap of its size; false (and the test
 // fails) for any other bitmap.
 bool WriteBitmap(HBITMAP hbm, const Picture& picture);
