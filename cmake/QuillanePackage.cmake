@@ -44,17 +44,23 @@ function(quillane_debian_changelog out refusal)
   endif()
 endfunction()
 
-# Installs the Debian files of package PACKAGE with COMPONENT, and names the
-# package in CPack.
+# Makes the package PACKAGE of install component COMPONENT: the Debian files
+# go to a component of their own, COMPONENT_debian, which no plain install
+# (of everything or of COMPONENT) touches, and CPack packs the two together
+# as the group COMPONENT.
 function(quillane_debian_package component package)
+  set(debian ${component}_debian)
   set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package})
-  install(FILES "${QUILLANE_DEBIAN_DIR}/copyright" DESTINATION ${doc} COMPONENT ${component} EXCLUDE_FROM_ALL)
+  install(FILES "${QUILLANE_DEBIAN_DIR}/copyright" DESTINATION ${doc} COMPONENT ${debian} EXCLUDE_FROM_ALL)
   install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-          RENAME ${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
-  quillane_install_compressed("${PROJECT_SOURCE_DIR}/CHANGELOG.md" ${doc} changelog.gz ${component} EXCLUDE_FROM_ALL)
-  quillane_install_compressed("${QUILLANE_DEBIAN_DIR}/changelog" ${doc} changelog.Debian.gz ${component}
+          RENAME ${package} COMPONENT ${debian} EXCLUDE_FROM_ALL)
+  quillane_install_compressed("${PROJECT_SOURCE_DIR}/CHANGELOG.md" ${doc} changelog.gz ${debian} EXCLUDE_FROM_ALL)
+  quillane_install_compressed("${QUILLANE_DEBIAN_DIR}/changelog" ${doc} changelog.Debian.gz ${debian}
                               EXCLUDE_FROM_ALL)
   string(TOUPPER ${component} upper)
+  set(CPACK_COMPONENT_${upper}_GROUP ${component} PARENT_SCOPE)
+  set(CPACK_COMPONENT_${upper}_DEBIAN_GROUP ${component} PARENT_SCOPE)
+  set(CPACK_COMPONENTS_ALL ${CPACK_COMPONENTS_ALL} ${component} ${debian} PARENT_SCOPE)
   set(CPACK_DEBIAN_${upper}_PACKAGE_NAME ${package} PARENT_SCOPE)
 endfunction()
 
@@ -67,8 +73,8 @@ if(NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
       "the libraries would go to /usr/${CMAKE_INSTALL_LIBDIR}, not to Debian's multiarch folder: configure with -DCMAKE_INSTALL_PREFIX=/usr")
 endif()
 
+set(CPACK_COMPONENTS_ALL)
 quillane_debian_package(dev libquillane-dev)
-set(CPACK_COMPONENTS_ALL dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev (>= 6.2)")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
@@ -85,7 +91,6 @@ a program's dialogs, strings, bitmaps and icons into it.")
 
 if(TARGET QuillaneDemo)
   quillane_debian_package(demo quillane-demo)
-  list(APPEND CPACK_COMPONENTS_ALL demo)
   set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION graphics)
   # The dialogs are laid out for these faces; without them texts may not fit.
   set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
