@@ -11,7 +11,7 @@
 # (made from LICENSE), CHANGELOG.md as changelog.gz and the history of the
 # packages themselves (packaging/debian/changelog.in) as changelog.Debian.gz,
 # and lintian's overrides (packaging/debian/lintian-overrides, each with its
-# reason); a plain `cmake --install` leaves these out. The version is the project's,
+# reason); `cmake --install` leaves these out. The version is the project's,
 # with the Debian revision below; the maintainer below is named nowhere else.
 set(QUILLANE_MAINTAINER "The Quillane developers <quillane@example.invalid>")
 set(QUILLANE_DEBIAN_REVISION 1)
@@ -82,8 +82,9 @@ set(CPACK_DEBIAN_DEV_DESCRIPTION
 Quillane's CQuillaneCtrl is a C++ picture control that shows a stack of bitmap
 layers, each opaque or with one key colour left out, composes them off-screen
 over a background colour and lets the user drag them with the mouse, with a
-tooltip for the layer under the pointer. It is written against a Win32-style
-window and drawing interface that Quillane provides itself, on Qt 6.
+tooltip for the layer under the pointer. It is written against an
+MFC/Win32-style window and drawing interface that Quillane provides itself,
+on Qt 6.
 
 This package holds the static libraries, the headers, the CMake package
 (find_package(Quillane)) and quillane_rc, the resource compiler that builds
