@@ -228,10 +228,25 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // WM_COMMAND: finds the ON_COMMAND / ON_CONTROL entry through OnCmdMsg.
+    // WM_COMMAND: a control's notification goes first to the control's own
+    // object (OnChildNotify); what that leaves, and every command, to the
+    // ON_COMMAND / ON_CONTROL entry through OnCmdMsg.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    // WM_NOTIFY: finds the ON_NOTIFY entry for the code and the sender's ID.
+    // WM_NOTIFY: first to the sender's own object (OnChildNotify), then to
+    // the ON_NOTIFY entry for the code and the header's idFrom.
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Called on a control's object for a notification it sent its parent
+    // (WM_COMMAND, WM_NOTIFY), before the parent's map sees it; TRUE when the
+    // control took it. The base offers it to ReflectChildNotify.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Runs the control's ON_CONTROL_REFLECT / ON_NOTIFY_REFLECT entry for the
+    // notification, if it has one; TRUE when that took it.
+    BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Offers the message being processed to the object of the window
+    // hWndChild (OnChildNotify); FALSE when it has none or does not take it.
+    static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
+    // Offers the message being processed to this object's OnChildNotify.
+    BOOL SendChildNotifyLastMsg(LRESULT* pResult = nullptr);
 
     // Hands the message being processed for this window, with its own
     // parameters, to DefWindowProc. 0 outside a message.
