@@ -9,11 +9,6 @@
 #include "wndinternal.h"
 #include "wndplatform.h"
 
-struct CWndAccess
-{
-    static WNDPROC& Super(CWnd* p) { return p->m_pfnSuper; }
-};
-
 namespace quillane::wnd::detail {
 
 namespace {
@@ -396,6 +391,7 @@ BOOL CWnd::Attach(HWND hWndNew)
         return FALSE;
     w->object = this;
     m_hWnd = hWndNew;
+    AccessibleObjectBound(hWndNew);
     return TRUE;
 }
 
