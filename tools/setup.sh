@@ -9,7 +9,11 @@ if [ "${1:-}" = "--fuzz" ]; then
   shift
   fuzz=(clang-14 libclang-rt-14-dev)
 fi
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra clang-format "${fuzz[@]}" "$@")
+# The screen reader's stack, for the test that reads the demo as a screen reader
+# does: a virtual display, a session bus, the accessibility bus and its Python client.
+screenreader=(xvfb dbus-daemon at-spi2-core python3-pyatspi)
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra clang-format
+  "${screenreader[@]}" "${fuzz[@]}" "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
