@@ -369,6 +369,21 @@ QAccessibleInterface* FocusOf(HWND hwnd, QAccessibleInterface* self)
     return inner ? inner : child;
 }
 
+using Relations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
+
+// The label that names a window, as AT-SPI's labelled-by relation tells it;
+// none when the window's name does not come from it (its object names it).
+Relations LabelRelation(HWND hwnd, const QString& name, QAccessible::Relation match)
+{
+    const HWND label = AccessibleLabelOf(hwnd);
+    if (!label || !(match & QAccessible::Label) || name.isEmpty())
+        return {};
+    QAccessibleInterface* iface = InterfaceOfWindow(label);
+    if (!iface || iface->text(QAccessible::Name) != name)
+        return {};
+    return {qMakePair(iface, QAccessible::Label)};
+}
+
 // A window whose peer shows its own surface: everything from its object.
 class WindowAccessible final : public QAccessibleWidget, public ReportedState
 {
@@ -393,6 +408,10 @@ public:
         return s;
     }
     QRect rect() const override { return AskRect(m_hwnd, CHILDID_SELF); }
+    Relations relations(QAccessible::Relation match) const override
+    {
+        return LabelRelation(m_hwnd, text(QAccessible::Name), match);
+    }
 
     int childCount() const override { return static_cast<int>(AskChildCount(m_hwnd)); }
     QAccessibleInterface* child(int index) const override { return ChildOf(m_hwnd, index + 1); }
@@ -474,6 +493,10 @@ public:
         s.expanded = combo()->view()->isVisible();
         s.collapsed = !s.expanded;
         return s;
+    }
+    Relations relations(QAccessible::Relation match) const override
+    {
+        return LabelRelation(Hwnd(), text(QAccessible::Name), match);
     }
 
     // The list that drops down is the one child.

@@ -151,14 +151,14 @@ std::string CaptionOf(const Window* w, Kind kind)
     return prefixes ? WithoutPrefixes(w->text) : w->text;
 }
 
-// The label of a control: the text of the sibling just before it in tab
-// order (the first one shown, going back) when that is a static text or a
-// group box. A control of any other kind there means the control has none.
-std::string LabelOf(const Window* w)
+// The label of a control: the sibling just before it in tab order (the
+// first one shown, going back) when that is a static text or a group box.
+// A control of any other kind there means the control has none.
+const Window* LabelWindowOf(const Window* w)
 {
     const Window* parent = IsChildWindow(w) ? Find(w->parent) : nullptr;
     if (!parent)
-        return std::string();
+        return nullptr;
     const auto& siblings = parent->children;
     auto at = std::find(siblings.begin(), siblings.end(), w->hwnd);
     while (at != siblings.begin()) {
@@ -166,21 +166,24 @@ std::string LabelOf(const Window* w)
         if (!s || !(s->style & WS_VISIBLE))
             continue;
         const Kind kind = KindOf(s);
-        if (kind == Kind::StaticText || kind == Kind::GroupBox)
-            return CaptionOf(s, kind);
-        break;
+        return kind == Kind::StaticText || kind == Kind::GroupBox ? s : nullptr;
     }
-    return std::string();
+    return nullptr;
+}
+
+// Whether the window takes its name from its label.
+bool TakesLabel(const Window* w)
+{
+    const Kind kind = KindOf(w);
+    return NamedByLabel(kind) || (kind == Kind::Window && w->text.empty());
 }
 
 std::string NameOf(const Window* w)
 {
-    const Kind kind = KindOf(w);
-    if (NamedByLabel(kind))
-        return LabelOf(w);
-    if (kind == Kind::Window && w->text.empty())
-        return LabelOf(w);
-    return CaptionOf(w, kind);
+    if (!TakesLabel(w))
+        return CaptionOf(w, KindOf(w));
+    const Window* label = LabelWindowOf(w);
+    return label ? CaptionOf(label, KindOf(label)) : std::string();
 }
 
 bool TakesFocus(const Window* w, Kind kind)
@@ -515,6 +518,13 @@ private:
 IAccessible* WindowAccessibleObject(HWND hwnd)
 {
     return Find(hwnd) ? new WindowObject(hwnd) : nullptr;
+}
+
+HWND AccessibleLabelOf(HWND hwnd)
+{
+    const Window* w = Find(hwnd);
+    const Window* label = w && TakesLabel(w) ? LabelWindowOf(w) : nullptr;
+    return label ? label->hwnd : nullptr;
 }
 
 std::string AccessibleNameOf(HWND hwnd)

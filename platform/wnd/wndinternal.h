@@ -223,6 +223,9 @@ void SystemColorsChanged();
 IAccessible* WindowAccessibleObject(HWND hwnd);
 // The name that object gives the window itself.
 std::string AccessibleNameOf(HWND hwnd);
+// The label or group box that names the window in the platform's
+// description; null when the window names itself or has none.
+HWND AccessibleLabelOf(HWND hwnd);
 
 // The bridge to Qt's accessibility (accbridge.cpp). Installed once the
 // platform has its Qt objects: from then on Qt asks the windows' objects

@@ -18,8 +18,11 @@ def read_dialog(app):
     """The main dialog: a dialog named by its caption, four lists named by
     their group boxes, the first with the focus, and OK."""
     dialog = reader.window(app, "dialog", "Quillane Demo")
+    check(True, "the dialog is a dialog named by its caption")
     lists = reader.find(dialog, role="combo box")
     check_equal([l.name for l in lists], LISTS, "the lists' names")
+    check_equal([reader.describe(reader.labelled_by(l)) if reader.labelled_by(l) else None for l in lists],
+                [f"panel {name!r}" for name in LISTS], "the lists' labels")
     check(reader.has_state(lists[0], reader.pyatspi.STATE_FOCUSED), "the first list has the focus")
     buttons = reader.find(dialog, role="push button")
     check_equal([b.name for b in buttons], ["OK"], "the buttons")

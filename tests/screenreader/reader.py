@@ -207,6 +207,14 @@ def window(app, role, name, seconds=10):
                     seconds, f"{role} {name!r}")
 
 
+def labelled_by(acc):
+    """The object that labels acc (AT-SPI's labelled-by relation), or None."""
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and relation.getNTargets() > 0:
+            return relation.getTarget(0)
+    return None
+
+
 def has_state(acc, state):
     return acc.getState().contains(state)
 

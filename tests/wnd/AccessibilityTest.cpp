@@ -158,6 +158,27 @@ TEST_F(AccessibleDialogTest, AComboBoxTellsItsCurrentItemAsItsValueAndItsListAsI
     EXPECT_EQ(combo->indexOfChild(combo->child(0)), 0);
 }
 
+TEST_F(AccessibleDialogTest, AControlNamedByItsLabelTellsWhichLabelItIs)
+{
+    QAccessibleInterface* iface = Acc(dlg.m_hWnd);
+    struct Case
+    {
+        int child; // index in the dialog
+        int label; // index of its label, -1 for none
+    };
+    const Case cases[] = {{1, 0}, {3, 2}, {4, -1}, {6, 5}, {7, -1}};
+    for (const Case& c : cases) {
+        const auto relations = iface->child(c.child)->relations(QAccessible::Label);
+        if (c.label < 0) {
+            EXPECT_TRUE(relations.isEmpty()) << c.child;
+            continue;
+        }
+        ASSERT_EQ(relations.size(), 1) << c.child;
+        EXPECT_EQ(relations[0].first, iface->child(c.label)) << c.child;
+        EXPECT_EQ(relations[0].second, QAccessible::Label) << c.child;
+    }
+}
+
 TEST_F(AccessibleDialogTest, AControlsNameFollowsItsLabel)
 {
     const HWND hCombo = dlg.GetDlgItem(dlgtest::IDC_COMBO1)->m_hWnd;

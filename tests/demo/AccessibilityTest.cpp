@@ -1,0 +1,90 @@
+// The demo as a screen reader sees it through Qt's accessibility: the main
+// dialog named by its caption, each list named by its group box and telling
+// its choice, and the About box's texts.
+#include "DemoTestUtil.h"
+
+#include <QAccessible>
+
+#include "wndinternal.h"
+
+namespace demotest {
+namespace {
+
+QAccessibleInterface* Acc(HWND hwnd)
+{
+    QWidget* peer = quillane::wnd::detail::PeerOf(hwnd);
+    return peer ? QAccessible::queryAccessibleInterface(peer) : nullptr;
+}
+
+std::string Name(const QAccessibleInterface* iface)
+{
+    return iface ? iface->text(QAccessible::Name).toStdString() : "(none)";
+}
+
+using AccessibleDemoTest = DemoDialogTest;
+
+TEST_F(AccessibleDemoTest, TheDialogAndItsListsAreNamedAsTheyReadOnScreen)
+{
+    QAccessibleInterface* dialog = Acc(m_dlg->GetSafeHwnd());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(Name(dialog), "Quillane Demo");
+
+    struct Slot
+    {
+        int nListID;
+        const char* name;
+    };
+    const Slot layerLists[] = {
+        {IDC_LAYER1_COMBO, "Layer 1 (Background):"},
+        {IDC_LAYER2_COMBO, "Layer 2 (Transparent):"},
+        {IDC_LAYER3_COMBO, "Layer 3 (Transparent):"},
+        {IDC_LAYER4_COMBO, "Layer 4 (Transparent):"},
+    };
+    for (const Slot& list : layerLists) {
+        QAccessibleInterface* combo = Acc(List(list.nListID));
+        ASSERT_NE(combo, nullptr) << list.name;
+        EXPECT_EQ(combo->role(), QAccessible::ComboBox) << list.name;
+        EXPECT_EQ(Name(combo), list.name);
+        EXPECT_EQ(combo->text(QAccessible::Value).toStdString(), "(None)") << list.name;
+    }
+    Choose(IDC_LAYER3_COMBO, 2);
+    EXPECT_EQ(Acc(List(IDC_LAYER3_COMBO))->text(QAccessible::Value).toStdString(), "Sunglasses");
+
+    QAccessibleInterface* ok = Acc(::GetDlgItem(m_dlg->GetSafeHwnd(), IDOK));
+    EXPECT_EQ(ok->role(), QAccessible::Button);
+    EXPECT_EQ(Name(ok), "OK");
+    EXPECT_TRUE(ok->state().defaultButton);
+}
+
+TEST(AccessibleAboutBox, ItsTextsReadAsLabels)
+{
+    CAboutDlg about;
+    ASSERT_TRUE(about.Create(CAboutDlg::IDD));
+    QAccessibleInterface* box = Acc(about.GetSafeHwnd());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::Dialog);
+    EXPECT_EQ(Name(box), "About QuillaneDemo");
+    struct Child
+    {
+        QAccessible::Role role;
+        const char* name;
+    };
+    const Child expected[] = {
+        {QAccessible::Graphic, ""},
+        {QAccessible::StaticText, "QuillaneDemo Version 1.1"},
+        {QAccessible::StaticText, "Layers you can drag."},
+        {QAccessible::Button, "OK"},
+    };
+    ASSERT_EQ(box->childCount(), static_cast<int>(std::size(expected)));
+    for (int i = 0; i < box->childCount(); ++i) {
+        EXPECT_EQ(box->child(i)->role(), expected[i].role) << i;
+        EXPECT_EQ(Name(box->child(i)), expected[i].name) << i;
+    }
+    about.DestroyWindow();
+    quillane::wnd::PumpEvents();
+    quillane::wnd::DeleteTempObjects();
+}
+
+} // namespace
+} // namespace demotest
