@@ -3,32 +3,22 @@
 // its choice, and the About box's texts.
 #include "DemoTestUtil.h"
 
-#include <QAccessible>
-
-#include "wndinternal.h"
+#include "QtAccessible.h"
 
 namespace demotest {
 namespace {
 
-QAccessibleInterface* Acc(HWND hwnd)
-{
-    QWidget* peer = quillane::wnd::detail::PeerOf(hwnd);
-    return peer ? QAccessible::queryAccessibleInterface(peer) : nullptr;
-}
-
-std::string Name(const QAccessibleInterface* iface)
-{
-    return iface ? iface->text(QAccessible::Name).toStdString() : "(none)";
-}
+using quillane::test::AccessibleName;
+using quillane::test::AccessibleOf;
 
 using AccessibleDemoTest = DemoDialogTest;
 
 TEST_F(AccessibleDemoTest, TheDialogAndItsListsAreNamedAsTheyReadOnScreen)
 {
-    QAccessibleInterface* dialog = Acc(m_dlg->GetSafeHwnd());
+    QAccessibleInterface* dialog = AccessibleOf(m_dlg->GetSafeHwnd());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
-    EXPECT_EQ(Name(dialog), "Quillane Demo");
+    EXPECT_EQ(AccessibleName(dialog), "Quillane Demo");
 
     struct Slot
     {
@@ -42,18 +32,18 @@ TEST_F(AccessibleDemoTest, TheDialogAndItsListsAreNamedAsTheyReadOnScreen)
         {IDC_LAYER4_COMBO, "Layer 4 (Transparent):"},
     };
     for (const Slot& list : layerLists) {
-        QAccessibleInterface* combo = Acc(List(list.nListID));
+        QAccessibleInterface* combo = AccessibleOf(List(list.nListID));
         ASSERT_NE(combo, nullptr) << list.name;
         EXPECT_EQ(combo->role(), QAccessible::ComboBox) << list.name;
-        EXPECT_EQ(Name(combo), list.name);
+        EXPECT_EQ(AccessibleName(combo), list.name);
         EXPECT_EQ(combo->text(QAccessible::Value).toStdString(), "(None)") << list.name;
     }
     Choose(IDC_LAYER3_COMBO, 2);
-    EXPECT_EQ(Acc(List(IDC_LAYER3_COMBO))->text(QAccessible::Value).toStdString(), "Sunglasses");
+    EXPECT_EQ(AccessibleOf(List(IDC_LAYER3_COMBO))->text(QAccessible::Value).toStdString(), "Sunglasses");
 
-    QAccessibleInterface* ok = Acc(::GetDlgItem(m_dlg->GetSafeHwnd(), IDOK));
+    QAccessibleInterface* ok = AccessibleOf(::GetDlgItem(m_dlg->GetSafeHwnd(), IDOK));
     EXPECT_EQ(ok->role(), QAccessible::Button);
-    EXPECT_EQ(Name(ok), "OK");
+    EXPECT_EQ(AccessibleName(ok), "OK");
     EXPECT_TRUE(ok->state().defaultButton);
 }
 
@@ -61,10 +51,10 @@ TEST(AccessibleAboutBox, ItsTextsReadAsLabels)
 {
     CAboutDlg about;
     ASSERT_TRUE(about.Create(CAboutDlg::IDD));
-    QAccessibleInterface* box = Acc(about.GetSafeHwnd());
+    QAccessibleInterface* box = AccessibleOf(about.GetSafeHwnd());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->role(), QAccessible::Dialog);
-    EXPECT_EQ(Name(box), "About QuillaneDemo");
+    EXPECT_EQ(AccessibleName(box), "About QuillaneDemo");
     struct Child
     {
         QAccessible::Role role;
@@ -79,7 +69,7 @@ TEST(AccessibleAboutBox, ItsTextsReadAsLabels)
     ASSERT_EQ(box->childCount(), static_cast<int>(std::size(expected)));
     for (int i = 0; i < box->childCount(); ++i) {
         EXPECT_EQ(box->child(i)->role(), expected[i].role) << i;
-        EXPECT_EQ(Name(box->child(i)), expected[i].name) << i;
+        EXPECT_EQ(AccessibleName(box->child(i)), expected[i].name) << i;
     }
     about.DestroyWindow();
     quillane::wnd::PumpEvents();

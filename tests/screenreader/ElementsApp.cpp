@@ -5,89 +5,19 @@
 // keys move the focused one by a pixel (Shift: ten), Esc ends the program.
 // Each change is told with NotifyWinEvent.
 
-#include <vector>
+#include <iterator>
 
-#include "afxwin.h"
+#include "AccessiblePictures.h"
 
 namespace {
 
-class CPicturesWnd : public CWnd
+class CPicturesWnd : public quillane::test::CAccessiblePicturesWnd
 {
 public:
-    CPicturesWnd() { EnableActiveAccessibility(); }
-
-    struct Picture
+    CPicturesWnd()
     {
-        const char* name;
-        CRect rect; // client coordinates
-        COLORREF color;
-    };
-
-    HRESULT get_accChildCount(long* pcountChildren) override
-    {
-        *pcountChildren = Count();
-        return S_OK;
-    }
-    HRESULT get_accChild(VARIANT varChild, IDispatch** ppdispChild) override
-    {
-        *ppdispChild = nullptr;
-        return IsPicture(varChild) ? S_FALSE : E_INVALIDARG;
-    }
-    HRESULT get_accName(VARIANT varChild, BSTR* pszName) override
-    {
-        if (!IsPicture(varChild))
-            return CWnd::get_accName(varChild, pszName);
-        *pszName = SysAllocString(m_pictures[varChild.lVal - 1].name);
-        return S_OK;
-    }
-    HRESULT get_accRole(VARIANT varChild, VARIANT* pvarRole) override
-    {
-        if (!IsPicture(varChild))
-            return CWnd::get_accRole(varChild, pvarRole);
-        pvarRole->vt = VT_I4;
-        pvarRole->lVal = ROLE_SYSTEM_GRAPHIC;
-        return S_OK;
-    }
-    HRESULT get_accState(VARIANT varChild, VARIANT* pvarState) override
-    {
-        if (!IsPicture(varChild))
-            return CWnd::get_accState(varChild, pvarState);
-        pvarState->vt = VT_I4;
-        pvarState->lVal = STATE_SYSTEM_FOCUSABLE | (varChild.lVal == m_focus ? STATE_SYSTEM_FOCUSED : 0);
-        return S_OK;
-    }
-    HRESULT accLocation(long* pxLeft, long* pyTop, long* pcxWidth, long* pcyHeight, VARIANT varChild) override
-    {
-        if (!IsPicture(varChild))
-            return CWnd::accLocation(pxLeft, pyTop, pcxWidth, pcyHeight, varChild);
-        CRect rc = m_pictures[varChild.lVal - 1].rect;
-        ClientToScreen(&rc);
-        *pxLeft = rc.left;
-        *pyTop = rc.top;
-        *pcxWidth = rc.Width();
-        *pcyHeight = rc.Height();
-        return S_OK;
-    }
-    HRESULT accHitTest(long xLeft, long yTop, VARIANT* pvarChild) override
-    {
-        CPoint pt(static_cast<int>(xLeft), static_cast<int>(yTop));
-        ScreenToClient(&pt);
-        for (LONG id = Count(); id >= 1; --id) {
-            if (m_pictures[id - 1].rect.PtInRect(pt)) {
-                pvarChild->vt = VT_I4;
-                pvarChild->lVal = id;
-                return S_OK;
-            }
-        }
-        return CWnd::accHitTest(xLeft, yTop, pvarChild);
-    }
-    HRESULT get_accFocus(VARIANT* pvarChild) override
-    {
-        if (::GetFocus() != m_hWnd)
-            return CWnd::get_accFocus(pvarChild);
-        pvarChild->vt = VT_I4;
-        pvarChild->lVal = m_focus;
-        return S_OK;
+        m_pictures = {{"Red square", CRect(10, 10, 50, 40), false}, {"Blue circle", CRect(80, 30, 130, 80), false}};
+        m_nFocus = 1;
     }
 
 protected:
@@ -97,16 +27,17 @@ protected:
         CRect client;
         GetClientRect(&client);
         dc.FillSolidRect(&client, RGB(255, 255, 255));
-        for (const Picture& p : m_pictures)
-            dc.FillSolidRect(&p.rect, p.color);
+        const COLORREF colors[] = {RGB(200, 30, 30), RGB(30, 30, 200)};
+        for (std::size_t i = 0; i < m_pictures.size(); ++i)
+            dc.FillSolidRect(&m_pictures[i].rect, colors[i % std::size(colors)]);
     }
     afx_msg void OnKeyDown(UINT nChar, UINT, UINT)
     {
         const int step = ::GetKeyState(VK_SHIFT) < 0 ? 10 : 1;
         switch (nChar) {
         case VK_TAB:
-            m_focus = m_focus % Count() + 1;
-            NotifyWinEvent(EVENT_OBJECT_FOCUS, OBJID_CLIENT, m_focus);
+            m_nFocus = m_nFocus % Count() + 1;
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, OBJID_CLIENT, m_nFocus);
             break;
         case VK_LEFT:
             Move(-step, 0);
@@ -131,22 +62,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    LONG Count() const { return static_cast<LONG>(m_pictures.size()); }
-    bool IsPicture(const VARIANT& v) const { return v.vt == VT_I4 && v.lVal >= 1 && v.lVal <= Count(); }
-
     void Move(int dx, int dy)
     {
-        m_pictures[m_focus - 1].rect.OffsetRect(dx, dy);
+        m_pictures[static_cast<std::size_t>(m_nFocus - 1)].rect.OffsetRect(dx, dy);
         Invalidate();
-        NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, OBJID_CLIENT, m_focus);
+        NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, OBJID_CLIENT, m_nFocus);
     }
-
-    std::vector<Picture> m_pictures{{"Red square", CRect(10, 10, 50, 40), RGB(200, 30, 30)},
-                                    {"Blue circle", CRect(80, 30, 130, 80), RGB(30, 30, 200)}};
-    LONG m_focus = 1;
 };
 
-BEGIN_MESSAGE_MAP(CPicturesWnd, CWnd)
+BEGIN_MESSAGE_MAP(CPicturesWnd, quillane::test::CAccessiblePicturesWnd)
     ON_WM_PAINT()
     ON_WM_KEYDOWN()
 END_MESSAGE_MAP()

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "AccessiblePictures.h"
 #include "DialogFixture.h"
+#include "QtAccessible.h"
 #include "WndTestUtil.h"
 #include "afxcmn.h"
 #include "wndinternal.h"
@@ -22,13 +24,12 @@ namespace {
 
 QAccessibleInterface* Acc(HWND hwnd)
 {
-    QWidget* peer = quillane::wnd::detail::PeerOf(hwnd);
-    return peer ? QAccessible::queryAccessibleInterface(peer) : nullptr;
+    return quillane::test::AccessibleOf(hwnd);
 }
 
 std::string Name(const QAccessibleInterface* iface)
 {
-    return iface ? iface->text(QAccessible::Name).toStdString() : "(none)";
+    return quillane::test::AccessibleName(iface);
 }
 
 QRect ScreenRect(HWND hwnd, const RECT& client)
@@ -338,106 +339,7 @@ TEST(AccessibleWindows, ATooltipIsATooltipNamedByItsText)
 // ---------------------------------------------------------------------------
 // A window with elements of its own
 // ---------------------------------------------------------------------------
-// Two pictures drawn in the window, described as its elements 1 and 2; its
-// child windows come after them. The second picture lies partly over the
-// first.
-class CPicturesWnd : public CWnd
-{
-public:
-    explicit CPicturesWnd(bool speaks)
-    {
-        if (speaks)
-            EnableActiveAccessibility();
-    }
-
-    struct Picture
-    {
-        const char* name;
-        CRect rect; // client coordinates
-        bool selected;
-    };
-    std::vector<Picture> pictures{{"Red square", CRect(10, 10, 40, 30), false},
-                                  {"Blue circle", CRect(30, 20, 70, 60), true}};
-    LONG focus = 2; // the element with the focus; 0 when the focus is elsewhere
-
-    HRESULT get_accChildCount(long* pcount) override
-    {
-        const HRESULT hr = CWnd::get_accChildCount(pcount);
-        *pcount += Count();
-        return hr;
-    }
-    HRESULT get_accChild(VARIANT v, IDispatch** pp) override
-    {
-        *pp = nullptr;
-        if (IsPicture(v))
-            return S_FALSE;
-        VARIANT window = v;
-        window.lVal -= Count();
-        return CWnd::get_accChild(window, pp);
-    }
-    HRESULT get_accName(VARIANT v, BSTR* p) override
-    {
-        if (IsPicture(v)) {
-            *p = SysAllocString(pictures[v.lVal - 1].name);
-            return S_OK;
-        }
-        return CWnd::get_accName(v, p);
-    }
-    HRESULT get_accRole(VARIANT v, VARIANT* p) override
-    {
-        if (!IsPicture(v))
-            return CWnd::get_accRole(v, p);
-        p->vt = VT_I4;
-        p->lVal = ROLE_SYSTEM_GRAPHIC;
-        return S_OK;
-    }
-    HRESULT get_accState(VARIANT v, VARIANT* p) override
-    {
-        if (!IsPicture(v))
-            return CWnd::get_accState(v, p);
-        p->vt = VT_I4;
-        p->lVal = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE | (focus == v.lVal ? STATE_SYSTEM_FOCUSED : 0) |
-                  (pictures[v.lVal - 1].selected ? STATE_SYSTEM_SELECTED : 0);
-        return S_OK;
-    }
-    HRESULT accLocation(long* x, long* y, long* cx, long* cy, VARIANT v) override
-    {
-        if (!IsPicture(v))
-            return CWnd::accLocation(x, y, cx, cy, v);
-        CRect rc = pictures[v.lVal - 1].rect;
-        ClientToScreen(&rc);
-        *x = rc.left;
-        *y = rc.top;
-        *cx = rc.Width();
-        *cy = rc.Height();
-        return S_OK;
-    }
-    HRESULT accHitTest(long x, long y, VARIANT* p) override
-    {
-        CPoint pt(static_cast<int>(x), static_cast<int>(y));
-        ScreenToClient(&pt);
-        for (LONG id = Count(); id >= 1; --id) {
-            if (pictures[id - 1].rect.PtInRect(pt)) {
-                p->vt = VT_I4;
-                p->lVal = id;
-                return S_OK;
-            }
-        }
-        return CWnd::accHitTest(x, y, p);
-    }
-    HRESULT get_accFocus(VARIANT* p) override
-    {
-        if (!focus)
-            return CWnd::get_accFocus(p);
-        p->vt = VT_I4;
-        p->lVal = focus;
-        return S_OK;
-    }
-
-private:
-    LONG Count() const { return static_cast<LONG>(pictures.size()); }
-    bool IsPicture(const VARIANT& v) const { return v.vt == VT_I4 && v.lVal >= 1 && v.lVal <= Count(); }
-};
+using quillane::test::CAccessiblePicturesWnd;
 
 struct SeenEvent
 {
@@ -469,6 +371,7 @@ protected:
         ASSERT_TRUE(CreateTopLevel(top, 40, 40, 240, 160));
         ASSERT_TRUE(CreateChild(pictures, top, 10, 10, 200, 120, 5));
         ASSERT_TRUE(CreateChild(button, pictures, 100, 70, 60, 30, 6));
+        pictures.SetFocus();
         iface = Acc(pictures.m_hWnd);
         ASSERT_NE(iface, nullptr);
         Events().clear();
@@ -488,7 +391,7 @@ protected:
 
     int windows = 0;
     CWnd top;
-    CPicturesWnd pictures{true};
+    CAccessiblePicturesWnd pictures{true};
     CWnd button;
     QAccessibleInterface* iface = nullptr;
 };
@@ -502,12 +405,12 @@ TEST_F(AccessibleElementsTest, EachElementIsAChildWithItsOwnNameRoleStateAndPlac
         ASSERT_NE(element, nullptr);
         EXPECT_TRUE(element->isValid());
         EXPECT_EQ(element, iface->child(i)); // the same object each time
-        EXPECT_EQ(Name(element), pictures.pictures[i].name);
+        EXPECT_EQ(Name(element), pictures.m_pictures[i].name);
         EXPECT_EQ(element->role(), QAccessible::Graphic);
-        EXPECT_EQ(element->rect(), ScreenRect(pictures.m_hWnd, pictures.pictures[i].rect));
+        EXPECT_EQ(element->rect(), ScreenRect(pictures.m_hWnd, pictures.m_pictures[i].rect));
         EXPECT_TRUE(element->state().focusable);
         EXPECT_EQ(element->state().focused, i == 1);
-        EXPECT_EQ(element->state().selected, pictures.pictures[i].selected);
+        EXPECT_EQ(element->state().selected, pictures.m_pictures[i].selected);
         EXPECT_EQ(element->parent(), iface);
         EXPECT_EQ(iface->indexOfChild(element), i);
         EXPECT_EQ(element->childCount(), 0);
@@ -546,16 +449,17 @@ TEST_F(AccessibleElementsTest, AHitTestGivesWhatLiesTopmostAtThePoint)
 TEST_F(AccessibleElementsTest, TheFocusIsTheElementTheWindowNamesElseTheFocusedWindow)
 {
     EXPECT_EQ(iface->focusChild(), iface->child(1));
-    pictures.focus = 0;
     button.SetFocus();
     EXPECT_EQ(iface->focusChild(), iface->child(2));
+    EXPECT_FALSE(iface->child(1)->state().focused);
     pictures.SetFocus();
+    pictures.m_nFocus = 0;
     EXPECT_EQ(iface->focusChild(), iface);
 }
 
 TEST_F(AccessibleElementsTest, WithoutEnableActiveAccessibilityThePlatformDescribesTheWindow)
 {
-    CPicturesWnd silent(false);
+    CAccessiblePicturesWnd silent(false);
     ASSERT_TRUE(CreateChild(silent, top, 0, 0, 100, 100, 8));
     silent.SetWindowText("Silent");
     QAccessibleInterface* plain = Acc(silent.m_hWnd);
@@ -602,7 +506,7 @@ TEST_F(AccessibleElementsTest, NotifyWinEventTellsQtOfTheElementOrWindowThatChan
 TEST_F(AccessibleElementsTest, AStateChangeNamesTheStatesThatChanged)
 {
     pictures.NotifyWinEvent(EVENT_OBJECT_STATECHANGE, OBJID_CLIENT, 2);
-    pictures.focus = 1;
+    pictures.m_nFocus = 1;
     pictures.NotifyWinEvent(EVENT_OBJECT_STATECHANGE, OBJID_CLIENT, 2);
     pictures.NotifyWinEvent(EVENT_OBJECT_STATECHANGE, OBJID_CLIENT, 2);
     ASSERT_EQ(Events().size(), 3u);
@@ -619,7 +523,7 @@ TEST_F(AccessibleElementsTest, ElementsGoWithTheirWindowAndWhenTheWindowHasFewer
 {
     QAccessibleInterface* second = iface->child(1);
     const QAccessible::Id id = QAccessible::uniqueId(second);
-    pictures.pictures.pop_back();
+    pictures.m_pictures.pop_back();
     EXPECT_FALSE(second->isValid());
     EXPECT_EQ(iface->childCount(), 2);
     pictures.DestroyWindow();
