@@ -801,55 +801,45 @@ void TellAccessibility(DWORD event, HWND hwnd, LONG idChild)
     if (!iface)
         return;
     switch (event) {
-    case EVENT_OBJECT_FOCUS:
-        DeliverEvent(iface, QAccessible::Focus);
-        break;
     case EVENT_OBJECT_LOCATIONCHANGE:
         DeliverEvent(iface, QAccessible::LocationChanged);
         TellBusBoundsChanged(iface);
-        break;
+        return;
     case EVENT_OBJECT_NAMECHANGE:
         if (idChild == CHILDID_SELF)
             NameChanged(hwnd);
         else
             DeliverEvent(iface, QAccessible::NameChanged);
-        break;
-    case EVENT_OBJECT_DESCRIPTIONCHANGE:
-        DeliverEvent(iface, QAccessible::DescriptionChanged);
-        break;
+        return;
     case EVENT_OBJECT_STATECHANGE:
         DeliverStateChange(iface);
-        break;
-    case EVENT_OBJECT_SELECTION:
-        DeliverEvent(iface, QAccessible::Selection);
-        break;
-    case EVENT_OBJECT_SELECTIONADD:
-        DeliverEvent(iface, QAccessible::SelectionAdd);
-        break;
-    case EVENT_OBJECT_SELECTIONREMOVE:
-        DeliverEvent(iface, QAccessible::SelectionRemove);
-        break;
-    case EVENT_OBJECT_SELECTIONWITHIN:
-        DeliverEvent(iface, QAccessible::SelectionWithin);
-        break;
-    case EVENT_OBJECT_CREATE:
-        DeliverEvent(iface, QAccessible::ObjectCreated);
-        break;
-    case EVENT_OBJECT_DESTROY:
-        DeliverEvent(iface, QAccessible::ObjectDestroyed);
-        break;
-    case EVENT_OBJECT_SHOW:
-        DeliverEvent(iface, QAccessible::ObjectShow);
-        break;
-    case EVENT_OBJECT_HIDE:
-        DeliverEvent(iface, QAccessible::ObjectHide);
-        break;
-    case EVENT_OBJECT_REORDER:
-        DeliverEvent(iface, QAccessible::ObjectReorder);
-        break;
+        return;
     default:
-        break; // a value change has no Qt event without a value interface
+        break;
     }
+    // The events that Qt has one of its own for (a value change has none
+    // without a value interface).
+    struct EventPair
+    {
+        DWORD event;
+        QAccessible::Event qt;
+    };
+    static constexpr EventPair kEvents[] = {
+        {EVENT_OBJECT_FOCUS, QAccessible::Focus},
+        {EVENT_OBJECT_DESCRIPTIONCHANGE, QAccessible::DescriptionChanged},
+        {EVENT_OBJECT_SELECTION, QAccessible::Selection},
+        {EVENT_OBJECT_SELECTIONADD, QAccessible::SelectionAdd},
+        {EVENT_OBJECT_SELECTIONREMOVE, QAccessible::SelectionRemove},
+        {EVENT_OBJECT_SELECTIONWITHIN, QAccessible::SelectionWithin},
+        {EVENT_OBJECT_CREATE, QAccessible::ObjectCreated},
+        {EVENT_OBJECT_DESTROY, QAccessible::ObjectDestroyed},
+        {EVENT_OBJECT_SHOW, QAccessible::ObjectShow},
+        {EVENT_OBJECT_HIDE, QAccessible::ObjectHide},
+        {EVENT_OBJECT_REORDER, QAccessible::ObjectReorder},
+    };
+    for (const EventPair& pair : kEvents)
+        if (pair.event == event)
+            DeliverEvent(iface, pair.qt);
 }
 
 } // namespace quillane::wnd::detail

@@ -55,22 +55,12 @@ TEST(AccessibleAboutBox, ItsTextsReadAsLabels)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->role(), QAccessible::Dialog);
     EXPECT_EQ(AccessibleName(box), "About QuillaneDemo");
-    struct Child
-    {
-        QAccessible::Role role;
-        const char* name;
-    };
-    const Child expected[] = {
-        {QAccessible::Graphic, ""},
-        {QAccessible::StaticText, "QuillaneDemo Version 1.1"},
-        {QAccessible::StaticText, "Layers you can drag."},
-        {QAccessible::Button, "OK"},
-    };
-    ASSERT_EQ(box->childCount(), static_cast<int>(std::size(expected)));
-    for (int i = 0; i < box->childCount(); ++i) {
-        EXPECT_EQ(box->child(i)->role(), expected[i].role) << i;
-        EXPECT_EQ(AccessibleName(box->child(i)), expected[i].name) << i;
-    }
+    EXPECT_TRUE(quillane::test::HasChildren(box, {
+                                                     {QAccessible::Graphic, ""},
+                                                     {QAccessible::StaticText, "QuillaneDemo Version 1.1"},
+                                                     {QAccessible::StaticText, "Layers you can drag."},
+                                                     {QAccessible::Button, "OK"},
+                                                 }));
     about.DestroyWindow();
     quillane::wnd::PumpEvents();
     quillane::wnd::DeleteTempObjects();

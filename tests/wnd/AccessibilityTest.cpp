@@ -116,28 +116,18 @@ TEST_F(AccessibleDialogTest, TheDialogAndEachControlHaveTheRoleAndNameThePlatfor
     EXPECT_EQ(iface->role(), QAccessible::Dialog);
     EXPECT_EQ(Name(iface), "Test dialog");
 
-    struct Child
-    {
-        QAccessible::Role role;
-        const char* name;
-    };
-    const Child expected[] = {
-        {QAccessible::Grouping, "First:"},    {QAccessible::ComboBox, "First:"},  // named by its group box
-        {QAccessible::Grouping, "Second:"},   {QAccessible::ComboBox, "Second:"}, //
-        {QAccessible::Graphic, ""},                                               // a combo box before it: no label
-        {QAccessible::StaticText, "A label"},                                     // '&' removed
-        {QAccessible::Graphic, "A label"},                                        // the icon, named by the label
-        {QAccessible::Button, "OK"},          {QAccessible::Button, "Cancel"},
-    };
-    ASSERT_EQ(iface->childCount(), static_cast<int>(std::size(expected)));
-    for (int i = 0; i < iface->childCount(); ++i) {
-        QAccessibleInterface* child = iface->child(i);
-        ASSERT_NE(child, nullptr) << i;
-        EXPECT_EQ(child->role(), expected[i].role) << i;
-        EXPECT_EQ(Name(child), expected[i].name) << i;
-        EXPECT_EQ(child->parent(), iface) << i;
-        EXPECT_EQ(iface->indexOfChild(child), i) << i;
-    }
+    EXPECT_TRUE(
+        quillane::test::HasChildren(iface, {
+                                               {QAccessible::Grouping, "First:"},
+                                               {QAccessible::ComboBox, "First:"}, // named by its group box
+                                               {QAccessible::Grouping, "Second:"},
+                                               {QAccessible::ComboBox, "Second:"},
+                                               {QAccessible::Graphic, ""},           // a combo box before it: no label
+                                               {QAccessible::StaticText, "A label"}, // '&' removed
+                                               {QAccessible::Graphic, "A label"},    // the icon, named by the label
+                                               {QAccessible::Button, "OK"},
+                                               {QAccessible::Button, "Cancel"},
+                                           }));
 }
 
 TEST_F(AccessibleDialogTest, AComboBoxTellsItsCurrentItemAsItsValueAndItsListAsItsChild)
