@@ -470,13 +470,46 @@ private:
 };
 
 // A combo box window: Qt's own combo box description, except that its name
-// is the window's (on Linux Qt names a combo box by its current item).
-class ComboAccessible final : public QAccessibleWidget, public ReportedState
+// is the window's (on Linux Qt names a combo box by its current item). The
+// current item is its value, and its text, where screen readers read what a
+// control shows.
+class ComboAccessible final : public QAccessibleWidget, public QAccessibleTextInterface, public ReportedState
 {
 public:
     explicit ComboAccessible(QComboBox* combo)
         : QAccessibleWidget(combo, QAccessible::ComboBox)
     {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The text: the current item, read-only, without a selection or caret.
+    using QAccessibleWidget::text;
+    QString text(int startOffset, int endOffset) const override
+    {
+        return combo()->currentText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(combo()->currentText().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
 
     QString text(QAccessible::Text t) const override
     {

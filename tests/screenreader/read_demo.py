@@ -23,10 +23,20 @@ def read_dialog(app):
     check_equal([l.name for l in lists], LISTS, "the lists' names")
     check_equal([reader.describe(reader.labelled_by(l)) if reader.labelled_by(l) else None for l in lists],
                 [f"panel {name!r}" for name in LISTS], "the lists' labels")
+    check_equal([reader.text(l) for l in lists], ["(None)"] * 4, "the lists' choices")
     check(reader.has_state(lists[0], reader.pyatspi.STATE_FOCUSED), "the first list has the focus")
     buttons = reader.find(dialog, role="push button")
     check_equal([b.name for b in buttons], ["OK"], "the buttons")
     return dialog, lists
+
+
+def choose_by_keyboard(lists):
+    """Down in the first list chooses its next item, and the list tells it;
+    Up goes back."""
+    for key, item in (("Down", "Hurricane Aftermath"), ("Up", "(None)")):
+        reader.press(key)
+        reader.wait_for(lambda i=item: reader.text(lists[0]) == i, 5, f"the first list showing {item!r}")
+        check(True, f"{key} in the first list chooses {item!r}")
 
 
 def tab_through_lists(events):
@@ -60,6 +70,7 @@ reader.start_program(sys.argv[1:])
 app = reader.application()
 events = reader.Events("object:state-changed:focused", "focus:")
 dialog, lists = read_dialog(app)
+choose_by_keyboard(lists)
 tab_through_lists(events)
 about_box(app)
 check(reader.is_showing(dialog), "the main dialog is still there")

@@ -215,6 +215,15 @@ def labelled_by(acc):
     return None
 
 
+def text(acc):
+    """What the object shows as text (AT-SPI's Text interface), or None."""
+    try:
+        t = acc.queryText()
+    except NotImplementedError:
+        return None
+    return t.getText(0, t.characterCount)
+
+
 def has_state(acc, state):
     return acc.getState().contains(state)
 

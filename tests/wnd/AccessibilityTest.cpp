@@ -140,6 +140,8 @@ TEST_F(AccessibleDialogTest, AComboBoxTellsItsCurrentItemAsItsValueAndItsListAsI
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(Name(combo), "First:");
     EXPECT_EQ(combo->text(QAccessible::Value).toStdString(), "Grid");
+    ASSERT_NE(combo->textInterface(), nullptr);
+    EXPECT_EQ(combo->textInterface()->text(0, combo->textInterface()->characterCount()).toStdString(), "Grid");
     EXPECT_TRUE(combo->state().expandable);
     EXPECT_TRUE(combo->state().collapsed);
     ASSERT_EQ(combo->childCount(), 1);
