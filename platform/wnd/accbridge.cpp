@@ -94,7 +94,8 @@ QString AskText(HWND hwnd, LONG childId, QAccessible::Text t)
     default:
         break;
     }
-    return SUCCEEDED(hr) ? TakeText(text) : TakeText(nullptr);
+    const QString answer = TakeText(text);
+    return SUCCEEDED(hr) ? answer : QString();
 }
 
 // Qt's roles carry the platform's role numbers where both have the role.
