@@ -540,6 +540,9 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, 
     w = Find(hwnd);
     if (!w)
         return nullptr;
+    AccessibleWindowCreated(hwnd);
+    if ((w = Find(hwnd)) == nullptr)
+        return nullptr;
     if (w->style & WS_VISIBLE) {
         ::SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if ((w = Find(hwnd)) != nullptr && (w->style & WS_VISIBLE)) {
@@ -598,6 +601,7 @@ BOOL DestroyWindow(HWND hWnd)
     Unlink(t.topLevels, hWnd);
 
     ReleaseWindowDCs(hWnd);
+    ForgetWindowAccessibility(hWnd);
     KillWindowTimers(hWnd);
     ForgetWindowInInput(hWnd);
     ForgetTemporaryObject(hWnd);
@@ -1142,6 +1146,7 @@ LRESULT DefTextMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         w->text = s ? s : "";
         if (!IsChildWindow(w) && w->peer)
             w->peer->setWindowTitle(QString::fromUtf8(w->text.c_str()));
+        AccessibleTextChanged(hWnd);
         return TRUE;
     }
     case WM_GETTEXT:
