@@ -1,6 +1,8 @@
 // CDialog, data exchange (CDataExchange, DDX_*), CWnd::UpdateData, and the
-// control wrappers CButton and CComboBox.
+// control wrappers CButton and CComboBox (the other controls' wrappers live
+// with their classes).
 
+#include <string>
 #include <vector>
 
 #include "dlginternal.h"
@@ -30,6 +32,38 @@ UINT TemplateId(LPCTSTR name)
     return value;
 }
 
+// The template a dialog object names, in the application's resource module.
+const quillane::wnd::DialogResource* FindTemplate(LPCTSTR name)
+{
+    const UINT id = TemplateId(name);
+    return id ? quillane::wnd::FindDialogResource(::AfxGetResourceHandle(), id) : nullptr;
+}
+
+// The window of item nIDC for a data exchange.
+HWND ExchangeCtrl(CDataExchange* pDX, int nIDC)
+{
+    return pDX ? pDX->PrepareCtrl(nIDC) : nullptr;
+}
+
+// Runs save(h) when the exchange saves the controls into the members, else
+// load(h), on the window h of item nIDC, when there is one.
+template <class Save, class Load>
+void Exchange(CDataExchange* pDX, int nIDC, Save save, Load load)
+{
+    const HWND h = ExchangeCtrl(pDX, nIDC);
+    if (!h)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        save(h);
+    else
+        load(h);
+}
+
+WPARAM Index(int index)
+{
+    return static_cast<WPARAM>(static_cast<INT_PTR>(index));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -49,41 +83,43 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
     if (!pDX || rControl.m_hWnd)
         return;
-    if (const HWND hWndCtrl = pDX->PrepareCtrl(nIDC))
+    if (const HWND hWndCtrl = ExchangeCtrl(pDX, nIDC))
         rControl.SubclassWindow(hWndCtrl);
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
-    const HWND h = pDX ? pDX->PrepareCtrl(nIDC) : nullptr;
-    if (!h)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
-    else
-        ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(index)), 0);
+    Exchange(
+        pDX, nIDC, [&](HWND h) { index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0)); },
+        [&](HWND h) { ::SendMessage(h, CB_SETCURSEL, Index(index), 0); });
+}
+
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
+    Exchange(
+        pDX, nIDC, [&](HWND h) { index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0)); },
+        [&](HWND h) { ::SendMessage(h, LB_SETCURSEL, Index(index), 0); });
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
 {
-    const HWND h = pDX ? pDX->PrepareCtrl(nIDC) : nullptr;
-    if (!h)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0));
-    else
-        ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    Exchange(
+        pDX, nIDC, [&](HWND h) { value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0)); },
+        [&](HWND h) { ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0); });
+}
+
+void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value)
+{
+    Exchange(
+        pDX, nIDC, [&](HWND h) { value = ::GetScrollPos(h, SB_CTL); },
+        [&](HWND h) { ::SetScrollPos(h, SB_CTL, value, TRUE); });
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 {
-    const HWND h = pDX ? pDX->PrepareCtrl(nIDC) : nullptr;
-    if (!h)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = quillane::wnd::GetWindowTextUtf8(h).c_str();
-    else
-        ::SetWindowText(h, value);
+    Exchange(
+        pDX, nIDC, [&](HWND h) { value = quillane::wnd::GetWindowTextUtf8(h).c_str(); },
+        [&](HWND h) { ::SetWindowText(h, value); });
 }
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
@@ -149,20 +185,15 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
 
 BOOL CDialog::CreateFromTemplate(HWND hWndOwner, bool modal)
 {
-    const HINSTANCE hInstance = ::AfxGetResourceHandle();
-    const UINT id = TemplateId(m_lpszTemplateName);
-    const quillane::wnd::DialogResource* t = id ? quillane::wnd::FindDialogResource(hInstance, id) : nullptr;
+    const quillane::wnd::DialogResource* t = FindTemplate(m_lpszTemplateName);
     if (!t)
         return FALSE;
-    return CreateDialogFromTemplate(*t, hInstance, hWndOwner, this, modal, 0) != nullptr && m_hWnd;
+    return CreateDialogFromTemplate(*t, ::AfxGetResourceHandle(), hWndOwner, this, modal, 0) != nullptr && m_hWnd;
 }
 
 INT_PTR CDialog::DoModal()
 {
-    if (m_hWnd)
-        return -1;
-    const UINT id = TemplateId(m_lpszTemplateName);
-    if (!id || !quillane::wnd::FindDialogResource(::AfxGetResourceHandle(), id))
+    if (m_hWnd || !FindTemplate(m_lpszTemplateName))
         return -1;
 
     // The owner: the parent, else the application's main window (unless that

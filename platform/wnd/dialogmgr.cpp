@@ -243,12 +243,15 @@ HWND TopLevelOf(HWND h)
     return w ? h : nullptr;
 }
 
-// Puts the keyboard focus on a control, as the dialog manager does.
+// Puts the keyboard focus on a control, as the dialog manager does: an edit
+// field's whole text is selected, so that typing replaces it.
 void FocusControl(HWND hCtl)
 {
     if (!Find(hCtl))
         return;
     ::SetFocus(hCtl);
+    if (::SendMessage(hCtl, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        ::SendMessage(hCtl, EM_SETSEL, 0, -1);
     // The control of a window that was hidden when it got the focus takes
     // Qt's focus once the window shows.
     if (QWidget* peer = PeerOf(hCtl); peer && peer->isVisible() && !peer->hasFocus())
@@ -320,6 +323,54 @@ POINT CentredPosition(HWND hWndOwner, int cx, int cy)
     return POINT{x, y};
 }
 
+// The mnemonic of a label's text: the character after a single '&' ("&&"
+// is an ampersand), upper-cased; 0 for none.
+char32_t MnemonicOf(const std::string& text)
+{
+    const QString t = QString::fromStdString(text);
+    for (int i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != QLatin1Char('&'))
+            continue;
+        if (t[i + 1] != QLatin1Char('&'))
+            return t.mid(i + 1, 1).toUpper().toUcs4().value(0);
+        ++i;
+    }
+    return 0;
+}
+
+// A label: a static text or a group box, which names the control after it.
+bool IsLabel(const Window& w)
+{
+    if (IsClass(w.hwnd, "STATIC")) {
+        const DWORD type = w.style & SS_TYPEMASK;
+        const bool text = type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+        return text && !(w.style & SS_NOPREFIX);
+    }
+    return IsClass(w.hwnd, "BUTTON") && (w.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Alt and a label's mnemonic: the focus goes to the first control after the
+// label that takes it. (The buttons' own mnemonics are their Qt controls'.)
+bool FocusByLabel(HWND hDlg, UINT vk)
+{
+    const std::vector<HWND> controls = ControlsOf(hDlg);
+    const std::size_t n = controls.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Window* w = Find(controls[i]);
+        if (!w || !(w->style & WS_VISIBLE) || !IsLabel(*w) || MnemonicOf(w->text) != vk)
+            continue;
+        for (std::size_t k = 1; k < n; ++k) {
+            const HWND next = controls[(i + k) % n];
+            const Window* c = Find(next);
+            if (c && Usable(next) && !IsLabel(*c)) {
+                FocusControl(next);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Shows a dialog as the active window, its focus control taking the
 // keyboard. The system activates a window it shows at once; the window
 // system's own activation comes later, so Qt is told now that the dialog is
@@ -336,6 +387,20 @@ void ShowActive(HWND hDlg)
     }
     if (HWND f = ::GetFocus(); f && ::IsChild(hDlg, f))
         FocusControl(f);
+}
+
+// Makes one control of a dialog from its template item: the one place where
+// a dialog's control comes into being.
+HWND CreateDialogItem(HWND hDlg, const DialogItemResource& item, const DialogFont& df, HINSTANCE hInstance)
+{
+    // A control's place and its size convert each on its own, so that a
+    // control has the size its units give wherever it stands.
+    const RECT at = UnitsToPixels(RECT{item.x, item.y, item.cx, item.cy}, df.baseX, df.baseY);
+    LPCTSTR text = item.textId ? MAKEINTRESOURCE(item.textId) : (item.text ? item.text : "");
+    const HWND h =
+        ::CreateWindowEx(item.exStyle, item.className, text, item.style | WS_CHILD, at.left, at.top, at.right,
+                         at.bottom, hDlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), hInstance, nullptr);
+    return h;
 }
 
 } // namespace
@@ -406,14 +471,7 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
     }
 
     for (std::size_t i = 0; i < t.itemCount; ++i) {
-        const DialogItemResource& item = t.items[i];
-        // A control's place and its size convert each on its own, so that a
-        // control has the size its units give wherever it stands.
-        const RECT at = UnitsToPixels(RECT{item.x, item.y, item.cx, item.cy}, df.baseX, df.baseY);
-        LPCTSTR text = item.textId ? MAKEINTRESOURCE(item.textId) : (item.text ? item.text : "");
-        const HWND h = ::CreateWindowEx(item.exStyle, item.className, text, item.style | WS_CHILD, at.left, at.top,
-                                        at.right, at.bottom, hDlg,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), hInstance, nullptr);
+        const HWND h = CreateDialogItem(hDlg, t.items[i], df, hInstance);
         if (!Find(hDlg))
             return nullptr;
         if (!h && !(style & DS_NOFAILCREATE)) {
@@ -614,7 +672,7 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg)
             ::SendMessage(TopLevelOf(hDlg), WM_SYSCOMMAND, SC_CLOSE, 0);
             return TRUE;
         }
-        return FALSE;
+        return FocusByLabel(hDlg, static_cast<UINT>(lpMsg->wParam)) ? TRUE : FALSE;
     }
     if (lpMsg->message != WM_KEYDOWN)
         return FALSE;

@@ -1,8 +1,11 @@
 // The standard controls of dialogs: "BUTTON" and "COMBOBOX" windows, shown by
 // Qt's own controls (QPushButton, QCheckBox, QRadioButton, QGroupBox,
-// QComboBox). The Qt control does the drawing and the user's input; the
-// window procedure answers the class's messages from the control's state,
-// and what the user does becomes WM_COMMAND notifications to the parent.
+// QComboBox), and what every standard control shares. The Qt control does
+// the drawing and the user's input; the window procedure answers the class's
+// messages from the control's state, and what the user does becomes
+// WM_COMMAND notifications to the parent. The other standard controls follow
+// the same pattern in files of their own (editcontrol.cpp, listbox.cpp,
+// scrollbar.cpp).
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -23,21 +26,6 @@
 namespace quillane::wnd::detail {
 
 namespace {
-
-QString FromUtf8(LPCTSTR text)
-{
-    return (text && !IS_INTRESOURCE(text)) ? QString::fromUtf8(text) : QString();
-}
-
-// Sends a control notification to the control's parent.
-void Notify(HWND hwnd, UINT code)
-{
-    const Window* w = Find(hwnd);
-    if (!w || !IsChildWindow(w))
-        return;
-    const HWND parent = w->parent;
-    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(hwnd));
-}
 
 // ---------------------------------------------------------------------------
 // Buttons
@@ -383,40 +371,6 @@ QWidget* MakeComboPeer(HWND hwnd, const CREATESTRUCT& cs, QWidget* parentPeer)
     return new ComboPeer(hwnd, static_cast<DWORD>(cs.style), parentPeer);
 }
 
-// Copies UTF-8 text into a buffer the caller made large enough (as the
-// class's messages require: CB_GETLBTEXTLEN + 1 bytes).
-LRESULT CopyOut(const QString& text, LPARAM lParam)
-{
-    const QByteArray bytes = text.toUtf8();
-    if (char* out = reinterpret_cast<char*>(lParam)) {
-        std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        out[bytes.size()] = '\0';
-    }
-    return bytes.size();
-}
-
-// The first item from the one after `start` round to `start` whose text is
-// (or, for a prefix search, begins with) `text`, without regard to case.
-LRESULT FindItem(const QComboBox* c, WPARAM start, LPARAM lParam, bool exact)
-{
-    const int count = c->count();
-    if (count == 0 || !lParam)
-        return CB_ERR;
-    const QString text = QString::fromUtf8(reinterpret_cast<LPCTSTR>(lParam));
-    int first = static_cast<int>(static_cast<INT_PTR>(start));
-    if (first < -1 || first >= count)
-        first = -1;
-    for (int n = 1; n <= count; ++n) {
-        const int i = (first + n) % count;
-        const QString item = c->itemText(i);
-        const bool match =
-            exact ? item.compare(text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive);
-        if (match)
-            return i;
-    }
-    return CB_ERR;
-}
-
 // Inserts with the selection kept where it was (a Qt combo box selects the
 // first item put into an empty list; this one does not).
 LRESULT InsertItem(ComboPeer* c, int index, const QString& text)
@@ -440,6 +394,7 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return ::DefWindowProc(hwnd, msg, wParam, lParam);
     const int count = c->count();
     const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
+    const ItemTexts texts = [c](int i) { return c->itemText(i); };
     switch (msg) {
     case WM_CREATE: {
         // The height given includes the dropped-down list; the closed box
@@ -487,13 +442,7 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return c->currentText().toUtf8().size();
     case CB_ADDSTRING: {
         const QString text = FromUtf8(reinterpret_cast<LPCTSTR>(lParam));
-        int at = count;
-        if (w->style & CBS_SORT) {
-            at = 0;
-            while (at < count && c->itemText(at).compare(text, Qt::CaseInsensitive) <= 0)
-                ++at;
-        }
-        return InsertItem(c, at, text);
+        return InsertItem(c, (w->style & CBS_SORT) ? SortedPosition(count, texts, text) : count, text);
     }
     case CB_INSERTSTRING:
         if (index < -1 || index > count)
@@ -528,7 +477,7 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return valid ? index : CB_ERR;
     }
     case CB_SELECTSTRING: {
-        const LRESULT found = FindItem(c, wParam, lParam, false);
+        const LRESULT found = FindItem(count, texts, wParam, lParam, false);
         if (found == CB_ERR)
             return CB_ERR;
         const QSignalBlocker block(c);
@@ -544,9 +493,9 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return CB_ERR;
         return c->itemText(index).toUtf8().size();
     case CB_FINDSTRING:
-        return FindItem(c, wParam, lParam, false);
+        return FindItem(count, texts, wParam, lParam, false);
     case CB_FINDSTRINGEXACT:
-        return FindItem(c, wParam, lParam, true);
+        return FindItem(count, texts, wParam, lParam, true);
     case CB_GETITEMDATA:
         if (index < 0 || index >= count)
             return CB_ERR;
@@ -578,6 +527,57 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+QString FromUtf8(LPCTSTR text)
+{
+    return (text && !IS_INTRESOURCE(text)) ? QString::fromUtf8(text) : QString();
+}
+
+void Notify(HWND hwnd, UINT code)
+{
+    const Window* w = Find(hwnd);
+    if (!w || !IsChildWindow(w))
+        return;
+    const HWND parent = w->parent;
+    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(hwnd));
+}
+
+LRESULT CopyOut(const QString& text, LPARAM lParam)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (char* out = reinterpret_cast<char*>(lParam)) {
+        std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        out[bytes.size()] = '\0';
+    }
+    return bytes.size();
+}
+
+int SortedPosition(int count, const ItemTexts& itemText, const QString& text)
+{
+    int at = 0;
+    while (at < count && itemText(at).compare(text, Qt::CaseInsensitive) <= 0)
+        ++at;
+    return at;
+}
+
+LRESULT FindItem(int count, const ItemTexts& itemText, WPARAM start, LPARAM lParam, bool exact)
+{
+    if (count == 0 || !lParam)
+        return -1;
+    const QString text = QString::fromUtf8(reinterpret_cast<LPCTSTR>(lParam));
+    int first = static_cast<int>(static_cast<INT_PTR>(start));
+    if (first < -1 || first >= count)
+        first = -1;
+    for (int n = 1; n <= count; ++n) {
+        const int i = (first + n) % count;
+        const QString item = itemText(i);
+        const bool match =
+            exact ? item.compare(text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive);
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
 void RegisterControlClasses()
 {
     WNDCLASS wc{};
@@ -592,6 +592,10 @@ void RegisterControlClasses()
     wc.lpszClassName = "COMBOBOX";
     ::RegisterClass(&wc);
     SetClassPeerFactory("COMBOBOX", &MakeComboPeer);
+
+    RegisterEditClass();
+    RegisterListBoxClass();
+    RegisterScrollBarClass();
 }
 
 } // namespace quillane::wnd::detail

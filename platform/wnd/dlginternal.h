@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+
+#include <functional>
 
 #include "wndinternal.h"
 
@@ -14,8 +17,32 @@ namespace quillane::wnd::detail {
 // The dialog window class.
 inline constexpr LPCTSTR kDialogClass = "#32770";
 
-// "BUTTON" and "COMBOBOX" with their Qt peers.
+// The standard controls with their Qt peers: "BUTTON" and "COMBOBOX"
+// (dlgcontrols.cpp), "EDIT" (editcontrol.cpp), "LISTBOX" (listbox.cpp) and
+// "SCROLLBAR" (scrollbar.cpp).
 void RegisterControlClasses();
+void RegisterEditClass();
+void RegisterListBoxClass();
+void RegisterScrollBarClass();
+
+// What the standard controls share.
+// The text a message gives; empty for none or a resource number.
+QString FromUtf8(LPCTSTR text);
+// Sends a control notification (WM_COMMAND with the control's ID and the
+// code) to the control's parent.
+void Notify(HWND hwnd, UINT code);
+// Copies UTF-8 text into a buffer the caller made large enough (as the list
+// messages require: their ..._GETTEXTLEN + 1 bytes); returns its length.
+LRESULT CopyOut(const QString& text, LPARAM lParam);
+// The texts of a list's items, for the searches below.
+using ItemTexts = std::function<QString(int index)>;
+// Where a text goes in a list sorted without regard to case: after every
+// item that sorts before it or the same.
+int SortedPosition(int count, const ItemTexts& itemText, const QString& text);
+// The first item from the one after `start` round to `start` whose text is
+// (or, for a prefix search, begins with) the text at lParam, without regard
+// to case; -1 (CB_ERR, LB_ERR) when there is none.
+LRESULT FindItem(int count, const ItemTexts& itemText, WPARAM start, LPARAM lParam, bool exact);
 
 // ---------------------------------------------------------------------------
 // Dialog manager
