@@ -36,6 +36,7 @@ struct DialogState
     int baseY = 0;
     UINT defId = 0; // DM_SETDEFID's; 0: the BS_DEFPUSHBUTTON control's
     ModalRun* run = nullptr;
+    std::string description; // the failure messages' name of the dialog (DescribeTemplate)
 };
 
 std::map<HWND, DialogState>& States()
@@ -389,9 +390,14 @@ void ShowActive(HWND hDlg)
         FocusControl(f);
 }
 
+// The window classes a dialog's control may name without registering one.
+constexpr const char* kStandardClasses = "BUTTON, COMBOBOX, EDIT, LISTBOX, SCROLLBAR and STATIC";
+
 // Makes one control of a dialog from its template item: the one place where
-// a dialog's control comes into being.
-HWND CreateDialogItem(HWND hDlg, const DialogItemResource& item, const DialogFont& df, HINSTANCE hInstance)
+// a dialog's control comes into being. Says on standard error why a control
+// cannot be made (the dialog fails without DS_NOFAILCREATE).
+HWND CreateDialogItem(HWND hDlg, const DialogResource& t, const DialogItemResource& item, const DialogFont& df,
+                      HINSTANCE hInstance, bool modal)
 {
     // A control's place and its size convert each on its own, so that a
     // control has the size its units give wherever it stands.
@@ -400,10 +406,34 @@ HWND CreateDialogItem(HWND hDlg, const DialogItemResource& item, const DialogFon
     const HWND h =
         ::CreateWindowEx(item.exStyle, item.className, text, item.style | WS_CHILD, at.left, at.top, at.right,
                          at.bottom, hDlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), hInstance, nullptr);
-    return h;
+    if (h || !Find(hDlg))
+        return h;
+    const std::string where =
+        std::string(modal ? "CDialog::DoModal" : "CDialog::Create") + ": " + DescribeTemplate(t) +
+        ((t.style & DS_NOFAILCREATE) ? " opens without its control " : " cannot be made: its control ") +
+        std::to_string(item.id);
+    const std::string cls = item.className ? item.className : "";
+    if (!FindClass(item.className))
+        Warn(where + " has the window class \"" + cls + "\", which the platform does not know; use one of " +
+             kStandardClasses + ", or register the class before the dialog opens");
+    else
+        Warn(where + " of class \"" + cls + "\" could not be made (its window procedure refused WM_CREATE)");
+    return nullptr;
 }
 
 } // namespace
+
+std::string DescribeTemplate(const DialogResource& t)
+{
+    return "dialog " + std::to_string(t.id) + " (\"" + (t.caption ? t.caption : "") + "\")";
+}
+
+std::string DescribeDialog(HWND hDlg)
+{
+    if (const DialogState* st = StateOf(hDlg))
+        return st->description;
+    return "window \"" + GetWindowTextUtf8(hDlg) + "\"";
+}
 
 DialogFont FontOfTemplate(const DialogResource& t)
 {
@@ -415,16 +445,22 @@ DialogFont FontOfTemplate(const DialogResource& t)
 HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner, CWnd* pObject, bool modal,
                               LPARAM initParam)
 {
-    if (!EnsurePlatform())
+    const char* where = modal ? "CDialog::DoModal" : "CDialog::Create";
+    if (!EnsurePlatform()) {
+        WarnNoApplication(where);
         return nullptr;
+    }
     const DialogFont df = FontOfTemplate(t);
     DWORD style = t.style;
     DWORD exStyle = t.exStyle;
     if (style & DS_MODALFRAME)
         exStyle |= WS_EX_DLGMODALFRAME;
     const bool child = (style & WS_CHILD) != 0;
-    if (child && !Find(hWndOwner))
+    if (child && !Find(hWndOwner)) {
+        Warn(std::string(where) + ": " + DescribeTemplate(t) +
+             " is a child window (WS_CHILD) but has no parent window; give it one, or take WS_CHILD out of its style");
         return nullptr;
+    }
     if (hWndOwner && !child)
         hWndOwner = TopLevelOf(hWndOwner);
 
@@ -459,6 +495,7 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
     st.modal = modal;
     st.baseX = df.baseX;
     st.baseY = df.baseY;
+    st.description = DescribeTemplate(t);
     if (QWidget* peer = PeerOf(hDlg)) {
         peer->setFont(df.font); // the controls' Qt peers take it from here
         // A Qt window takes on the disabled state of the window it belongs
@@ -471,7 +508,7 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
     }
 
     for (std::size_t i = 0; i < t.itemCount; ++i) {
-        const HWND h = CreateDialogItem(hDlg, t.items[i], df, hInstance);
+        const HWND h = CreateDialogItem(hDlg, t, t.items[i], df, hInstance, modal);
         if (!Find(hDlg))
             return nullptr;
         if (!h && !(style & DS_NOFAILCREATE)) {

@@ -69,6 +69,11 @@ DialogFont FontOfTemplate(const DialogResource& t);
 HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner, CWnd* pObject, bool modal,
                               LPARAM initParam);
 
+// How the failure messages name a dialog: 'dialog 102 ("Caption")' for
+// one made from a template, else 'window "Caption"'.
+std::string DescribeDialog(HWND hDlg);
+std::string DescribeTemplate(const DialogResource& t);
+
 // Disables a modal dialog's owner (WS_DISABLED, WM_ENABLE) the way the
 // system does: the owner takes no input but keeps its look, where disabling
 // its Qt window would grey every control in it. The modal dialog's window

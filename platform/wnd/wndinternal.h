@@ -150,6 +150,9 @@ void FillColor(HDC hdc, const RECT& rc, COLORREF color);
 // ---------------------------------------------------------------------------
 // Creates the platform's Qt objects on first use; false without a QApplication.
 bool EnsurePlatform();
+// Says on standard error that `where` (a call) failed for want of the Qt
+// application.
+void WarnNoApplication(const char* where);
 // The PreTranslateMessage walk and the dispatch of a queued message.
 // Returns TRUE when the walk consumed the message.
 BOOL RunQueuedMessage(MSG& msg);
