@@ -140,12 +140,7 @@ protected:
             return;
         QStyleOptionButton button;
         initStyleOption(&button);
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(button);
-        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
-        focus.backgroundColor = palette().button().color();
-        QPainter painter(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        PaintFocusMark(this, button, style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this));
     }
 };
 
@@ -526,6 +521,16 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
+
+void PaintFocusMark(QWidget* widget, const QStyleOption& option, const QRect& rect)
+{
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.rect = rect;
+    focus.backgroundColor = widget->palette().button().color();
+    QPainter painter(widget);
+    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, widget);
+}
 
 QString FromUtf8(LPCTSTR text)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStyleOption>
 #include <QString>
 
 #include <functional>
@@ -26,6 +27,10 @@ void RegisterListBoxClass();
 void RegisterScrollBarClass();
 
 // What the standard controls share.
+// Draws the dotted mark of the keyboard focus around rect: the controls
+// whose Qt styles show no focus of their own (a default button, a scroll
+// bar's box) draw it, as the system's controls do.
+void PaintFocusMark(QWidget* widget, const QStyleOption& option, const QRect& rect);
 // The text a message gives; empty for none or a resource number.
 QString FromUtf8(LPCTSTR text);
 // Sends a control notification (WM_COMMAND with the control's ID and the

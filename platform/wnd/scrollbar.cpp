@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 
@@ -116,6 +117,18 @@ protected:
         if (!event->isAutoRepeat())
             EndMove();
         QScrollBar::keyReleaseEvent(event);
+    }
+
+    // The focus shows around the box.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect box = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        PaintFocusMark(this, option, box.adjusted(2, 2, -2, -2));
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
