@@ -120,10 +120,37 @@ main_stage()
   run_tests "$build"
 }
 
+# The smallest program of docs/guide.md, written from the page alone
+# (tools/guide_program.sh), built against the install in $1 and run for a
+# moment without a screen: it must still be showing its dialog then, having
+# said nothing on standard error. A failure counts one.
+guide_program_check()
+{
+  local prefix=$1 dir=${BUILD_DIR:-build}/guide-program runtime status
+  echo "== the guide's smallest program against the same install"
+  rm -rf "$dir"
+  if ! tools/guide_program.sh "$dir/src" ||
+    ! cmake -S "$dir/src" -B "$dir/build" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$dir/configure.log" 2>&1 ||
+    ! cmake --build "$dir/build" -j"$(nproc)"; then
+    cat "$dir/configure.log" 2>/dev/null
+    count_failure "the guide's program: extraction, configure or build failed"
+    return
+  fi
+  runtime=$(mktemp -d) # Qt's own notice about a missing runtime folder is no failure of ours
+  XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen timeout 3 "$dir/build/myprogram" 2>"$dir/stderr.log"
+  status=$?
+  rm -rf "$runtime"
+  if [ "$status" -ne 124 ] || [ -s "$dir/stderr.log" ]; then
+    cat "$dir/stderr.log"
+    count_failure "the guide's program ended (status $status) or wrote on standard error"
+  fi
+}
+
 # The example against an install: installs the normal build into a temporary
 # prefix, builds examples/layers there as an outside project would
-# (find_package) and runs its check. A failed install, configure or build
-# counts as one failure.
+# (find_package) and runs its check, then the guide's program. A failed
+# install, configure or build counts as one failure.
 example_stage()
 {
   local build=${BUILD_DIR:-build}
@@ -140,6 +167,7 @@ example_stage()
     cat "$build/example-configure.log" 2>/dev/null
     count_failure "examples/layers: install, configure or build failed"
   fi
+  guide_program_check "$prefix"
   rm -rf "$prefix"
 }
 
