@@ -3,7 +3,6 @@
 // with their classes).
 
 #include <string>
-#include <vector>
 
 #include "dlginternal.h"
 #include "wndplatform.h"
@@ -420,14 +419,7 @@ int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
-    const int length = GetLBTextLen(nIndex);
-    if (length < 0) {
-        rString.Empty();
-        return;
-    }
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
-    GetLBText(nIndex, buffer.data());
-    rString = buffer.data();
+    ItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex, rString);
 }
 
 int CComboBox::GetLBTextLen(int nIndex) const

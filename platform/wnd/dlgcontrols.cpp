@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "dlginternal.h"
 
@@ -583,24 +585,36 @@ LRESULT FindItem(int count, const ItemTexts& itemText, WPARAM start, LPARAM lPar
     return -1;
 }
 
-void RegisterControlClasses()
+void RegisterControlClass(LPCTSTR name, WNDPROC proc, PeerFactory factory)
 {
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = &ButtonWndProc;
-    wc.lpszClassName = "BUTTON";
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
     ::RegisterClass(&wc);
-    SetClassPeerFactory("BUTTON", &MakeButtonPeer);
+    SetClassPeerFactory(name, std::move(factory));
+}
 
-    wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = &ComboWndProc;
-    wc.lpszClassName = "COMBOBOX";
-    ::RegisterClass(&wc);
-    SetClassPeerFactory("COMBOBOX", &MakeComboPeer);
-
+void RegisterControlClasses()
+{
+    RegisterControlClass("BUTTON", &ButtonWndProc, &MakeButtonPeer);
+    RegisterControlClass("COMBOBOX", &ComboWndProc, &MakeComboPeer);
     RegisterEditClass();
     RegisterListBoxClass();
     RegisterScrollBarClass();
+}
+
+void ItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index, CString& text)
+{
+    const WPARAM at = static_cast<WPARAM>(static_cast<INT_PTR>(index));
+    const LRESULT length = ::SendMessage(hwnd, lengthMessage, at, 0);
+    if (length < 0) {
+        text.Empty();
+        return;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+    ::SendMessage(hwnd, textMessage, at, reinterpret_cast<LPARAM>(buffer.data()));
+    text = buffer.data();
 }
 
 } // namespace quillane::wnd::detail

@@ -22,6 +22,8 @@ inline constexpr LPCTSTR kDialogClass = "#32770";
 // (dlgcontrols.cpp), "EDIT" (editcontrol.cpp), "LISTBOX" (listbox.cpp) and
 // "SCROLLBAR" (scrollbar.cpp).
 void RegisterControlClasses();
+// Registers one of them: its procedure, and the factory of its Qt peers.
+void RegisterControlClass(LPCTSTR name, WNDPROC proc, PeerFactory factory);
 void RegisterEditClass();
 void RegisterListBoxClass();
 void RegisterScrollBarClass();
@@ -39,6 +41,9 @@ void Notify(HWND hwnd, UINT code);
 // Copies UTF-8 text into a buffer the caller made large enough (as the list
 // messages require: their ..._GETTEXTLEN + 1 bytes); returns its length.
 LRESULT CopyOut(const QString& text, LPARAM lParam);
+// The text of item `index` of a list, read with its length message (the
+// ..._GETTEXTLEN) and its text message; empty when there is no such item.
+void ItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index, CString& text);
 // The texts of a list's items, for the searches below.
 using ItemTexts = std::function<QString(int index)>;
 // Where a text goes in a list sorted without regard to case: after every

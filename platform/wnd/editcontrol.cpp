@@ -576,12 +576,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void RegisterEditClass()
 {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = &EditWndProc;
-    wc.lpszClassName = "EDIT";
-    ::RegisterClass(&wc);
-    SetClassPeerFactory("EDIT", &MakeEditPeer);
+    RegisterControlClass("EDIT", &EditWndProc, &MakeEditPeer);
 }
 
 } // namespace quillane::wnd::detail

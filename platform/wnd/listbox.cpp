@@ -307,12 +307,7 @@ LRESULT ListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void RegisterListBoxClass()
 {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = &ListWndProc;
-    wc.lpszClassName = "LISTBOX";
-    ::RegisterClass(&wc);
-    SetClassPeerFactory("LISTBOX", &MakeListPeer);
+    RegisterControlClass("LISTBOX", &ListWndProc, &MakeListPeer);
 }
 
 } // namespace quillane::wnd::detail
@@ -393,14 +388,7 @@ int CListBox::GetText(int nIndex, LPTSTR lpszBuffer) const
 
 void CListBox::GetText(int nIndex, CString& rString) const
 {
-    const int length = GetTextLen(nIndex);
-    if (length < 0) {
-        rString.Empty();
-        return;
-    }
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
-    GetText(nIndex, buffer.data());
-    rString = buffer.data();
+    quillane::wnd::detail::ItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, nIndex, rString);
 }
 
 int CListBox::GetTextLen(int nIndex) const

@@ -300,12 +300,7 @@ HWND ControlBar(HWND hWnd, int nBar)
 
 void RegisterScrollBarClass()
 {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = &ScrollWndProc;
-    wc.lpszClassName = "SCROLLBAR";
-    ::RegisterClass(&wc);
-    SetClassPeerFactory("SCROLLBAR", &MakeScrollPeer);
+    RegisterControlClass("SCROLLBAR", &ScrollWndProc, &MakeScrollPeer);
 }
 
 } // namespace quillane::wnd::detail

@@ -63,6 +63,21 @@ protected:
     {
         quillane::wnd::InjectMouse(message, wndtest::ScreenPoint(m_dlg.m_hscroll.m_hWnd, at.x(), at.y()));
     }
+
+    // Drags the box by a quarter of the bar's length, reading the scroll
+    // information while the button is still down.
+    SCROLLINFO DragBox()
+    {
+        const QPoint box = Centre(QStyle::SC_ScrollBarSlider);
+        const QPoint further = box + QPoint(Bar()->width() / 4, 0);
+        Press(box, WM_MOUSEMOVE);
+        Press(box, WM_LBUTTONDOWN);
+        Press(further, WM_MOUSEMOVE);
+        SCROLLINFO info{};
+        m_dlg.m_hscroll.GetScrollInfo(&info);
+        Press(further, WM_LBUTTONUP);
+        return info;
+    }
 };
 
 } // namespace
@@ -165,17 +180,10 @@ TEST_F(ScrollTest, ClicksOnTheArrowsAndThePageAreas)
 
 TEST_F(ScrollTest, DraggingTheBoxTracksItAndABarNotMovedGoesBack)
 {
-    const QPoint box = Centre(QStyle::SC_ScrollBarSlider);
-    const QPoint further = box + QPoint(Bar()->width() / 4, 0);
-    Press(box, WM_MOUSEMOVE);
-    Press(box, WM_LBUTTONDOWN);
-    Press(further, WM_MOUSEMOVE);
-    SCROLLINFO info{};
-    m_dlg.m_hscroll.GetScrollInfo(&info);
-    const int tracked = info.nTrackPos;
+    const SCROLLINFO during = DragBox();
+    const int tracked = during.nTrackPos;
     EXPECT_GT(tracked, 40);
-    EXPECT_EQ(info.nPos, 40);
-    Press(further, WM_LBUTTONUP);
+    EXPECT_EQ(during.nPos, 40);
     const std::vector<Sent> scrolls = Scrolls();
     ASSERT_GE(scrolls.size(), 3u);
     EXPECT_EQ(scrolls[scrolls.size() - 3], H(SB_THUMBTRACK, tracked));
@@ -189,11 +197,7 @@ TEST_F(ScrollTest, DraggingTheBoxTracksItAndABarNotMovedGoesBack)
     // A parent that follows the box keeps it where it was let go.
     m_dlg.m_follow = true;
     m_dlg.m_sent.clear();
-    const QPoint again = Centre(QStyle::SC_ScrollBarSlider);
-    Press(again, WM_MOUSEMOVE);
-    Press(again, WM_LBUTTONDOWN);
-    Press(again + QPoint(Bar()->width() / 4, 0), WM_MOUSEMOVE);
-    Press(again + QPoint(Bar()->width() / 4, 0), WM_LBUTTONUP);
+    DragBox();
     EXPECT_GT(m_dlg.m_hscroll.GetScrollPos(), 40);
     EXPECT_EQ(Bar()->value(), m_dlg.m_hscroll.GetScrollPos());
 }
