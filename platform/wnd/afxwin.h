@@ -93,7 +93,9 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
 
     // The object of a window: its permanent object, else a temporary one that
-    // lives until the application is idle (quillane::wnd::DeleteTempObjects).
+    // lives until the application is idle (quillane::wnd::DeleteTempObjects),
+    // of the wrapper class of a standard control's window (CButton, CComboBox,
+    // CEdit, CListBox, CScrollBar, CStatic), so that a cast to it holds.
     // Null for a null or invalid handle.
     static CWnd* FromHandle(HWND hWnd);
     // The object attached to or subclassing the window; null if none.

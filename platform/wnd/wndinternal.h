@@ -180,7 +180,7 @@ void SetLastPointerPos(POINT pt);
 void RelayToSubclassingTooltips(const MSG& msg);
 void RegisterTooltipClass();
 void RegisterStaticClass();
-// The dialog layer's classes: "#32770" (dialogs), "BUTTON", "COMBOBOX".
+// The dialog layer's classes: "#32770" (dialogs) and the standard controls.
 void RegisterDialogClasses();
 
 // The framework's window procedure of windows with a CWnd, and the binding
