@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -74,20 +73,25 @@ const Field kFields[] = {
     {"m_rgn", [](const CQuillaneLayer& l) { return Object(l.m_rgn); }},
 };
 
-// The rows of the guide's table of the layer record: field, default.
+// The rows of the guide's table of the layer record: field, default. A row
+// reads "| `m_name` | default | meaning |".
 std::map<std::string, std::string> GuideDefaults()
 {
     std::ifstream in(std::string(QUILLANE_SOURCE_DIR) + "/docs/guide.md");
     EXPECT_TRUE(in) << "cannot read docs/guide.md";
-    const std::regex row(R"(^\| `(m_\w+)` \| ([^|]*[^| ]) +\|)");
     std::map<std::string, std::string> defaults;
     bool inSection = false;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("## ", 0) == 0)
             inSection = line == "## The layer record";
-        std::smatch m;
-        if (inSection && std::regex_search(line, m, row))
-            defaults[m[1]] = m[2];
+        if (!inSection || line.rfind("| `m_", 0) != 0)
+            continue;
+        const std::size_t nameEnd = line.find('`', 3);
+        const std::size_t valueStart = line.find("| ", nameEnd);
+        const std::size_t valueEnd = line.find(" |", valueStart + 2);
+        if (nameEnd == std::string::npos || valueStart == std::string::npos || valueEnd == std::string::npos)
+            continue;
+        defaults[line.substr(3, nameEnd - 3)] = line.substr(valueStart + 2, valueEnd - valueStart - 2);
     }
     return defaults;
 }
