@@ -1,8 +1,8 @@
 // afxdlg.h - the framework's dialogs, standard controls, menus and
 // application: CDialog with its data exchange (CDataExchange, DDX_Control),
 // CButton, CComboBox, CEdit, CListBox, CScrollBar, CMenu, and CWinApp with
-// AfxGetApp. afxwin.h includes
-// this header, so program code reaches all of it through afxwin.h.
+// AfxGetApp. afxwin.h includes this header, so program code reaches all of
+// it through afxwin.h.
 //
 // A program's resources (its dialog templates, strings, bitmaps and icons)
 // are registered before main runs by the source that quillane_add_resources
@@ -213,7 +213,10 @@ public:
     UINT GetLimitText() const;
     void SetLimitText(UINT nMax);
     void LimitText(int nChars = 0);
-    // Line starts and lengths; -1 means the caret's line.
+    // Where line nLine starts; the length of the line that holds character
+    // position nLine (as EM_LINELENGTH takes it); the line that holds
+    // position nIndex. -1 means the caret's line (LineFromChar: the
+    // selection's start).
     int LineIndex(int nLine = -1) const;
     int LineLength(int nLine = -1) const;
     int LineFromChar(int nIndex = -1) const;

@@ -1,4 +1,4 @@
-// BMP files for the tests, written byte by byte from their specifications.
+// BMP files for the tests, written byte by byte from their descriptions.
 #include "BmpFiles.h"
 
 #include <cstdlib>

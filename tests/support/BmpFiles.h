@@ -44,7 +44,7 @@ std::vector<std::uint8_t> EncodeBmp(const BmpSpec& spec);
 extern const std::vector<RGBQUAD> kBmpTable;
 extern const std::vector<RGBQUAD> kBmpMonoTable;
 
-// The specifications of the usual forms.
+// The files of the usual forms, described.
 BmpSpec BmpRgb(int w, int h, unsigned bpp, std::vector<std::uint32_t> pixels, BmpHeader header = BmpHeader::Info);
 BmpSpec BmpIndexed(int w, int h, unsigned bpp, std::vector<std::uint32_t> indices,
                    const std::vector<RGBQUAD>& table = kBmpTable, DWORD compression = BI_RGB,
