@@ -123,6 +123,33 @@ main_stage()
   run_tests "$build"
 }
 
+# The smallest program of docs/guide.md, written from the page alone
+# (tools/guide_program.sh), built against the install in $1 and run for a
+# moment without a screen: it must still be showing its dialog then, having
+# said nothing on standard error. A failure counts one.
+guide_program_check()
+{
+  local prefix=$1 dir=${BUILD_DIR:-build}/guide-program runtime status
+  echo "== the guide's smallest program against the same install"
+  rm -rf "$dir"
+  if ! tools/guide_program.sh "$dir/src" ||
+    ! cmake -S "$dir/src" -B "$dir/build" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$dir/configure.log" 2>&1 ||
+    ! cmake --build "$dir/build" -j"$(nproc)"; then
+    cat "$dir/configure.log" 2>/dev/null
+    count_failure "the guide's program: extraction, configure or build failed"
+    return
+  fi
+  runtime=$(mktemp -d) # Qt's own notice about a missing runtime folder is no failure of ours
+  XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen timeout 3 "$dir/build/myprogram" 2>"$dir/stderr.log"
+  status=$?
+  rm -rf "$runtime"
+  if [ "$status" -ne 124 ] || [ -s "$dir/stderr.log" ]; then
+    cat "$dir/stderr.log"
+    count_failure "the guide's program ended (status $status) or wrote on standard error"
+  fi
+}
+
 # Builds examples/layers in folder $2 as an outside project would, with the
 # Quillane that find_package finds under prefix $1, and runs its check. The
 # configure output is kept in $2.log and shown when it fails. An example that
@@ -142,8 +169,8 @@ build_example()
 }
 
 # The example against an install: installs the normal build into a temporary
-# prefix and builds the example against it. A failed install counts as one
-# failure.
+# prefix and builds the example against it, then the guide's program. A failed
+# install counts as one failure.
 example_stage()
 {
   local build=${BUILD_DIR:-build}
@@ -152,6 +179,7 @@ example_stage()
   echo "== examples/layers against an install in $prefix"
   if cmake --install "$build" --prefix "$prefix" >/dev/null; then
     build_example "$prefix" "$build/example-layers"
+    guide_program_check "$prefix"
   else
     count_failure "install into $prefix failed"
   fi

@@ -2,6 +2,7 @@
 
 #include "LayerCache.h"
 #include "LayerRaster.h"
+#include "wndplatform.h"
 
 #include <algorithm>
 #include <climits>
@@ -607,6 +608,10 @@ void CQuillaneCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 void CQuillaneCtrl::SetShowToolTips(bool bShow)
 {
     m_bShowToolTips = bShow;
+    if (bShow && GetSafeHwnd() == nullptr && !m_bToolTipCreated)
+        quillane::wnd::Warn("CQuillaneCtrl::SetShowToolTips: the control has no window yet, so it makes no tooltip "
+                            "and none shows; call SetShowToolTips(true) once it has one (after DDX_Control in "
+                            "OnInitDialog, or after Create)");
     if (bShow)
         CreateToolTip();
 }

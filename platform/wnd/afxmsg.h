@@ -141,6 +141,16 @@ protected:                                        \
 #define ON_WM_TIMER() QUILLANE_MSG_ENTRY(WM_TIMER, 0, 0, 0, self->OnTimer(static_cast<UINT_PTR>(wParam)))
 #define ON_WM_NCHITTEST() QUILLANE_MSG_ENTRY(WM_NCHITTEST, 0, 0, 0, *pResult = self->OnNcHitTest(QUILLANE_MSG_POINT()))
 #define ON_WM_GETDLGCODE() QUILLANE_MSG_ENTRY(WM_GETDLGCODE, 0, 0, 0, *pResult = self->OnGetDlgCode())
+// Scroll bars: the SB_ code, the box's place, the scroll bar (its wrapper
+// object: a control's own, else a temporary CScrollBar).
+#define ON_WM_HSCROLL()                                                \
+    QUILLANE_MSG_ENTRY(WM_HSCROLL, 0, 0, 0,                            \
+                       self->OnHScroll(LOWORD(wParam), HIWORD(wParam), \
+                                       static_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))))
+#define ON_WM_VSCROLL()                                                \
+    QUILLANE_MSG_ENTRY(WM_VSCROLL, 0, 0, 0,                            \
+                       self->OnVScroll(LOWORD(wParam), HIWORD(wParam), \
+                                       static_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))))
 #define ON_WM_CONTEXTMENU()                     \
     QUILLANE_MSG_ENTRY(WM_CONTEXTMENU, 0, 0, 0, \
                        self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), QUILLANE_MSG_POINT()))
@@ -202,6 +212,16 @@ constexpr UINT CBN_SELENDOK = 9;
 constexpr UINT CBN_SELENDCANCEL = 10;
 constexpr UINT STN_CLICKED = 0;
 constexpr UINT STN_DBLCLK = 1;
+constexpr UINT EN_SETFOCUS = 0x0100;
+constexpr UINT EN_KILLFOCUS = 0x0200;
+constexpr UINT EN_CHANGE = 0x0300;  // the user changed the text (after it shows)
+constexpr UINT EN_UPDATE = 0x0400;  // the same, before it shows
+constexpr UINT EN_MAXTEXT = 0x0501; // an insertion was cut to the limit
+constexpr UINT LBN_SELCHANGE = 1;
+constexpr UINT LBN_DBLCLK = 2;
+constexpr UINT LBN_SELCANCEL = 3;
+constexpr UINT LBN_SETFOCUS = 4;
+constexpr UINT LBN_KILLFOCUS = 5;
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
@@ -210,6 +230,16 @@ constexpr UINT STN_DBLCLK = 1;
 #define ON_CBN_CLOSEUP(id, memberFxn) ON_CONTROL(CBN_CLOSEUP, id, memberFxn)
 #define ON_CBN_SELENDOK(id, memberFxn) ON_CONTROL(CBN_SELENDOK, id, memberFxn)
 #define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
+#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(EN_SETFOCUS, id, memberFxn)
+#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
+#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
+#define ON_EN_UPDATE(id, memberFxn) ON_CONTROL(EN_UPDATE, id, memberFxn)
+#define ON_EN_MAXTEXT(id, memberFxn) ON_CONTROL(EN_MAXTEXT, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
+#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
+#define ON_LBN_SELCANCEL(id, memberFxn) ON_CONTROL(LBN_SELCANCEL, id, memberFxn)
+#define ON_LBN_SETFOCUS(id, memberFxn) ON_CONTROL(LBN_SETFOCUS, id, memberFxn)
+#define ON_LBN_KILLFOCUS(id, memberFxn) ON_CONTROL(LBN_KILLFOCUS, id, memberFxn)
 
 // A control's own notifications, in the control's map: void memberFxn();
 // the _EX form answers BOOL, and FALSE leaves the notification to the

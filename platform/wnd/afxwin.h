@@ -29,6 +29,7 @@
 #define TRACE(...) ((void)0)
 
 class CMenu;
+class CScrollBar;
 class CDataExchange;
 class CCreateContext;
 
@@ -93,7 +94,9 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
 
     // The object of a window: its permanent object, else a temporary one that
-    // lives until the application is idle (quillane::wnd::DeleteTempObjects).
+    // lives until the application is idle (quillane::wnd::DeleteTempObjects),
+    // of the wrapper class of a standard control's window (CButton, CComboBox,
+    // CEdit, CListBox, CScrollBar, CStatic), so that a cast to it holds.
     // Null for a null or invalid handle.
     static CWnd* FromHandle(HWND hWnd);
     // The object attached to or subclassing the window; null if none.
@@ -326,6 +329,8 @@ protected:
     afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnMButtonDblClk(UINT nFlags, CPoint point);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);

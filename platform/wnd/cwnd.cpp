@@ -28,6 +28,27 @@ Temporaries& Temps()
     return *temps;
 }
 
+// A temporary object of the wrapper class of the window's class, so that
+// the usual cast of GetDlgItem's answer to the control's class holds.
+std::unique_ptr<CWnd> TemporaryObjectFor(const Window& w)
+{
+    const std::string& name = w.cls->name;
+    auto is = [&name](const char* cls) { return QString::fromStdString(name).compare(cls, Qt::CaseInsensitive) == 0; };
+    if (is("BUTTON"))
+        return std::make_unique<CButton>();
+    if (is("COMBOBOX"))
+        return std::make_unique<CComboBox>();
+    if (is("EDIT"))
+        return std::make_unique<CEdit>();
+    if (is("LISTBOX"))
+        return std::make_unique<CListBox>();
+    if (is("SCROLLBAR"))
+        return std::make_unique<CScrollBar>();
+    if (is("STATIC"))
+        return std::make_unique<CStatic>();
+    return std::make_unique<CWnd>();
+}
+
 // Sends to each child, parents before their children.
 void SendToDescendants(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool deep, bool onlyPermanent)
 {
@@ -371,7 +392,7 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     auto it = live.find(hWnd);
     if (it != live.end())
         return it->second.get();
-    auto temp = std::make_unique<CWnd>();
+    auto temp = TemporaryObjectFor(*w);
     temp->m_hWnd = hWnd;
     CWnd* p = temp.get();
     live.emplace(hWnd, std::move(temp));
@@ -1001,6 +1022,16 @@ void CWnd::OnMButtonDblClk(UINT, CPoint)
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
 {
     return static_cast<BOOL>(Default());
+}
+
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
 }
 
 void CWnd::OnKeyDown(UINT, UINT, UINT)

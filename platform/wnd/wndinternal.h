@@ -159,6 +159,9 @@ void FillColor(HDC hdc, const RECT& rc, COLORREF color);
 // ---------------------------------------------------------------------------
 // Creates the platform's Qt objects on first use; false without a QApplication.
 bool EnsurePlatform();
+// Says on standard error that `where` (a call) failed for want of the Qt
+// application.
+void WarnNoApplication(const char* where);
 // The PreTranslateMessage walk and the dispatch of a queued message.
 // Returns TRUE when the walk consumed the message.
 BOOL RunQueuedMessage(MSG& msg);
@@ -186,7 +189,7 @@ void SetLastPointerPos(POINT pt);
 void RelayToSubclassingTooltips(const MSG& msg);
 void RegisterTooltipClass();
 void RegisterStaticClass();
-// The dialog layer's classes: "#32770" (dialogs), "BUTTON", "COMBOBOX".
+// The dialog layer's classes: "#32770" (dialogs) and the standard controls.
 void RegisterDialogClasses();
 
 // The framework's window procedure of windows with a CWnd, and the binding

@@ -424,9 +424,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, 
     CWnd* pending = TakePendingCreateObject();
     if (!EnsurePlatform()) {
         // Without this line the failure is silent: nothing else says why.
-        std::fputs("quillane: cannot create a window before the application object exists: construct a QApplication "
-                   "at the start of main, or link Quillane::entry, whose main does it\n",
-                   stderr);
+        WarnNoApplication("CreateWindowEx");
         return nullptr;
     }
     auto cls = FindClass(lpClassName);
@@ -1112,6 +1110,26 @@ int GetWindowCount()
 {
     return static_cast<int>(T().windows.LiveCount());
 }
+
+void Warn(const std::string& line)
+{
+    qWarning("%s", line.c_str());
+}
+
+} // namespace quillane::wnd
+
+namespace quillane::wnd::detail {
+
+void WarnNoApplication(const char* where)
+{
+    Warn(std::string(where) +
+         ": no window can be made before the Qt application (QApplication) exists; construct a QApplication at "
+         "the start of main, or link Quillane::entry, whose main does it");
+}
+
+} // namespace quillane::wnd::detail
+
+namespace quillane::wnd {
 
 std::string GetWindowTextUtf8(HWND hWnd)
 {
