@@ -6,7 +6,8 @@
 # target of the raster platform for a few seconds (fuzz.sh). QUILLANE_SANITIZE=0
 # leaves these two extra stages out, for a quick local run. Between the normal
 # build and the sanitizer build, the normal build is installed into a temporary
-# prefix and examples/layers is built against it and run, as a user would; then
+# prefix and examples/layers is built against it and run, as a user would, and
+# so is the smallest program of docs/guide.md, written out from the page; then
 # the Debian packages are built (package.sh), checked by lintian, and the
 # example is built against the files of libquillane-dev.
 # Ends with a line "N passed, N failed" that adds up the stages: the layout
