@@ -31,9 +31,10 @@ enum class Kind : std::uint8_t
 // ---------------------------------------------------------------------------
 // Pixel values
 // ---------------------------------------------------------------------------
-// Colour bitmaps keep 0x00RRGGBB (pixelrows.h: kColourMask, SwapRB,
-// ColourToPixel, PixelToColour); monochrome bitmaps keep one byte a pixel,
-// 0x00 for 0 and 0xFF for 1, so that raster operations work bitwise on both.
+// Colour bitmaps keep 0xAARRGGBB, the fourth byte alpha where a caller uses
+// it (pixelrows.h says when: kColourMask, SwapRB, ColourToPixel,
+// PixelToColour); monochrome bitmaps keep one byte a pixel, 0x00 for 0 and
+// 0xFF for 1, so that raster operations work bitwise on both.
 using quillane::gdi::ColourToPixel;
 using quillane::gdi::kColourMask;
 using quillane::gdi::PixelToColour;
@@ -68,6 +69,19 @@ inline void ForIndices(std::size_t n, F&& f)
 // The plain loop of the keyed copy (pixelrows.h), taken on processors
 // without AVX2; named here so that it is checked on every processor.
 void CopyKeyedRowPortable(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
+
+// The loops of BlendRow (pixelrows.h) that a processor with AVX2 does not
+// take, named so that they are checked on every processor: one pixel at a
+// time (processors other than x86-64), and SSE2.
+void BlendRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+
+// Row loops written by hand for x86-64 (pixelrows.cpp, blendrows.cpp): in
+// SSE2, its baseline, and in AVX2, taken a call at a time when HasAvx2().
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUILLANE_AVX2_ROWS 1
+bool HasAvx2();
+void BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+#endif
 
 // Fills n pixels with one value.
 template <class T>
@@ -183,6 +197,11 @@ struct Object
 // pixels takes a new one (NoteWrite), so that equal stamps mean equal pixels.
 std::uint64_t NextWriteStamp();
 
+// A bitmap's pixels: `colour` or `mono` holds width * height of them, row
+// after row without padding. The rows lie top first, except in a DIB section
+// made bottom-up (positive height), whose storage its maker was handed and
+// reads as the DIB format lays it out: bottom row first. Index() finds pixel
+// (x, y), y = 0 the top row, in either order; nothing else may compute it.
 struct Bitmap : Object
 {
     Bitmap()
@@ -193,6 +212,8 @@ struct Bitmap : Object
     int bpp = 32;                      // 32 (colour) or 1 (monochrome)
     std::vector<std::uint32_t> colour; // bpp 32: width * height pixels
     std::vector<std::uint8_t> mono;    // bpp 1: width * height bytes
+    bool bSection = false;             // made by CreateDIBSection (colour only)
+    bool bBottomUp = false;            // rows bottom first (sections only)
     SIZE dimension{0, 0};
     HDC selectedInto = nullptr;
     // Moved on by every call that may write the pixels (BitmapWriteStamp).
@@ -202,6 +223,16 @@ struct Bitmap : Object
     bool bWritesUnseen = false;
     bool IsMono() const { return bpp == 1; }
     void NoteWrite() { writeStamp = NextWriteStamp(); }
+    // Where pixel (x, y) of the picture lies in `colour` or `mono`.
+    std::size_t Index(long long x, long long y) const
+    {
+        const long long row = bBottomUp ? height - 1 - y : y;
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    }
+    std::uint32_t* ColourAt(long long x, long long y) { return colour.data() + Index(x, y); }
+    const std::uint32_t* ColourAt(long long x, long long y) const { return colour.data() + Index(x, y); }
+    std::uint8_t* MonoAt(long long x, long long y) { return mono.data() + Index(x, y); }
+    const std::uint8_t* MonoAt(long long x, long long y) const { return mono.data() + Index(x, y); }
 };
 
 struct Pen : Object

@@ -25,11 +25,13 @@ struct ObjectCounts
 };
 ObjectCounts GetObjectCounts();
 
-// The live storage of a 32-bit colour bitmap: pixels 0x00RRGGBB, rows top
-// first, `stride` pixels from one row to the next. Valid until the bitmap is
-// deleted. AccessBitmapPixels fails (false) for anything but a colour bitmap.
-// Its caller may write the pixels at any time after, so the bitmap has no
-// write stamp from then on.
+// The live storage of a 32-bit colour bitmap: pixels 0xAARRGGBB (pixelrows.h
+// says what the fourth byte means), rows top first, `stride` pixels from one
+// row to the next. Valid until the bitmap is deleted. AccessBitmapPixels
+// fails (false) for anything but a colour bitmap whose rows lie top first: a
+// monochrome bitmap, or a DIB section made bottom-up, which the raster calls
+// (GetDIBits) read instead. Its caller may write the pixels at any time
+// after, so the bitmap has no write stamp from then on.
 struct PixelAccess
 {
     std::uint32_t* bits = nullptr;
@@ -52,6 +54,13 @@ bool AccessBitmapPixelsToWrite(HBITMAP hbm, PixelAccess* access);
 // still true while the stamp stays the same. 0, matching nothing, for no
 // colour bitmap or one whose storage AccessBitmapPixels has handed out.
 std::uint64_t BitmapWriteStamp(HBITMAP hbm);
+
+// Turns the straight alpha of a colour bitmap's pixels into premultiplied
+// alpha (PremultiplyRow, pixelrows.h): what a picture read from a file holds
+// (CImage::Load) made ready for AlphaBlend with AC_SRC_ALPHA. False, with
+// nothing changed, for anything but a colour bitmap. Running it twice darkens
+// every soft edge: it is for straight pixels only.
+bool PremultiplyBitmapAlpha(HBITMAP hbm);
 
 // True when a context holds the bitmap, so that no other can select it.
 bool IsBitmapHeld(HBITMAP hbm);
