@@ -70,17 +70,22 @@ inline void ForIndices(std::size_t n, F&& f)
 // without AVX2; named here so that it is checked on every processor.
 void CopyKeyedRowPortable(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
 
-// The loops of BlendRow (pixelrows.h) that a processor with AVX2 does not
-// take, named so that they are checked on every processor: one pixel at a
-// time (processors other than x86-64), and SSE2.
+// The loops of BlendRow (pixelrows.h), named so that each is checked on
+// every processor that can run it: one pixel at a time (processors other
+// than x86-64), SSE2, AVX2 and AVX-512 (below).
 void BlendRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 
 // Row loops written by hand for x86-64 (pixelrows.cpp, blendrows.cpp): in
-// SSE2, its baseline, and in AVX2, taken a call at a time when HasAvx2().
+// SSE2, its baseline, and in AVX2 or AVX-512, taken a call at a time when
+// the processor has them.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUILLANE_AVX2_ROWS 1
 bool HasAvx2();
+// AVX-512 with its byte and word instructions (BW).
+bool HasAvx512();
 void BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+void BlendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+void BlendRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 #endif
 
 // Fills n pixels with one value.

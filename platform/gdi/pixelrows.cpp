@@ -148,6 +148,15 @@ bool detail::HasAvx2()
     }();
     return bHas;
 }
+
+bool detail::HasAvx512()
+{
+    static const bool bHas = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512bw") != 0;
+    }();
+    return bHas;
+}
 #endif
 
 namespace {

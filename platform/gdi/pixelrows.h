@@ -174,9 +174,9 @@ constexpr std::uint32_t BlendPixel(std::uint32_t d, std::uint32_t s, std::uint32
 // rows that do not overlap. With bSourceAlpha a block of source pixels that
 // are all 0 (fully transparent) is passed over; with k 255 a block that is
 // all opaque (alpha 255, or any block without bSourceAlpha) is copied, its
-// fourth byte 255; the others are blended 8 pixels at a time in AVX2 on
-// processors that have it, else 4 at a time in SSE2 (on x86-64). k 0 changes
-// nothing.
+// fourth byte 255; the others are blended 16 pixels at a time in AVX-512 or
+// 8 in AVX2 on processors that have them, else 4 at a time in SSE2 (on
+// x86-64). k 0 changes nothing.
 void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 
 // d = s with its three colour bytes times its alpha / 255, rounded: a

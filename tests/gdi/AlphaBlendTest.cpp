@@ -139,6 +139,10 @@ TEST(AlphaArithmeticTest, EveryLoopGivesTheBytesOfBlendPixel)
                                                        {"one pixel at a time", gdi::detail::BlendRowScalar}};
 #if defined(QUILLANE_AVX2_ROWS)
     loops.emplace_back("SSE2", gdi::detail::BlendRowSse2);
+    if (gdi::detail::HasAvx2())
+        loops.emplace_back("AVX2", gdi::detail::BlendRowAvx2);
+    if (gdi::detail::HasAvx512())
+        loops.emplace_back("AVX-512", gdi::detail::BlendRowAvx512);
 #endif
     const std::vector<std::uint32_t> source = MixedPixels(600, 1);
     const std::vector<std::uint32_t> under = MixedPixels(600, 2);
