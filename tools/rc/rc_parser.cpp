@@ -99,6 +99,25 @@ std::string Where(const SourceLocation& at)
     return at.file + ":" + std::to_string(at.line);
 }
 
+// Whether a BITMAP, ICON or PNG file (what: "bitmap", "icon", "PNG") starts
+// as its format does.
+bool HasFileSignature(const std::string& what, const std::vector<std::uint8_t>& bytes)
+{
+    if (what == "bitmap")
+        return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+    if (what == "PNG") {
+        static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        return bytes.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes.begin());
+    }
+    return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0 &&
+           (bytes[4] | bytes[5]) != 0;
+}
+
+std::string FileKind(const std::string& what)
+{
+    return what == "bitmap" ? "a BMP file" : what == "PNG" ? "a PNG file" : "an icon file";
+}
+
 class Parser
 {
 public:
@@ -128,6 +147,7 @@ public:
         std::sort(m_script.strings.begin(), m_script.strings.end(), byId);
         std::sort(m_script.bitmaps.begin(), m_script.bitmaps.end(), byId);
         std::sort(m_script.icons.begin(), m_script.icons.end(), byId);
+        std::sort(m_script.pngs.begin(), m_script.pngs.end(), byId);
     }
 
 private:
@@ -247,6 +267,9 @@ private:
         } else if (IsKeyword(type, "ICON")) {
             Next();
             FileResourceStatement(id, at, m_script.icons, "icon");
+        } else if (IsKeyword(type, "PNG")) {
+            Next();
+            FileResourceStatement(id, at, m_script.pngs, "PNG");
         } else if (type.kind == TokenKind::Identifier) {
             Fail("unsupported resource type '" + type.text + "'");
         } else {
@@ -298,12 +321,8 @@ private:
             throw CompileError(nameAt, std::string("cannot read ") + what + " file '" + name + "'");
 
         // A first look at the format, so that a wrong file fails the build, not the program.
-        const bool isBitmap = std::string(what) == "bitmap";
-        const bool ok = isBitmap ? bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'
-                                 : bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 &&
-                                       bytes[3] == 0 && (bytes[4] | bytes[5]) != 0;
-        if (!ok)
-            throw CompileError(nameAt, "'" + name + "' is not " + (isBitmap ? "a BMP file" : "an icon file"));
+        if (!HasFileSignature(what, bytes))
+            throw CompileError(nameAt, "'" + name + "' is not " + FileKind(what));
         list.push_back(FileResource{id, found, std::move(bytes), at});
         m_script.dependencies.push_back(found);
     }
