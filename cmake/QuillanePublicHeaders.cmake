@@ -1,10 +1,11 @@
-# The public headers are control/QuillaneCtrl.h and every header of ours that
-# it includes, directly or through others: exactly what a program that uses
-# the control compiles. Every other header stays private, and one named
-# *internal* may never become public by being included from here.
+# The public headers are control/QuillaneCtrl.h, the window platform's
+# headers that a program includes beside it (atlimage.h), and every header of
+# ours that they include, directly or through others: exactly what a program
+# that uses the control compiles. Every other header stays private, and one
+# named *internal* may never become public by being included from here.
 function(quillane_public_headers out)
   set(folders control platform/wnd platform/gdi)
-  set(todo "${PROJECT_SOURCE_DIR}/control/QuillaneCtrl.h")
+  set(todo "${PROJECT_SOURCE_DIR}/control/QuillaneCtrl.h" "${PROJECT_SOURCE_DIR}/platform/wnd/atlimage.h")
   set(found)
   while(todo)
     list(POP_FRONT todo header)
