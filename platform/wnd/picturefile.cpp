@@ -15,6 +15,8 @@
 
 #include <cstring>
 
+#include "pixelrows.h"
+
 namespace quillane::wnd::detail {
 
 namespace {
@@ -195,8 +197,10 @@ bool WithinLimits(const QSize& size, const PictureLimits& limits)
 }
 
 // A bottom-up section of the image's size holding its pixels, which are
-// ARGB32 or RGB32: 0xAARRGGBB as the section keeps them.
-HBITMAP SectionOf(const QImage& image)
+// ARGB32 or RGB32: 0xAARRGGBB as the section keeps them. Without alpha
+// every pixel is made opaque, whatever a reader left in the fourth byte (the
+// GIF reader can leave 0 in an RGB32 picture).
+HBITMAP SectionOf(const QImage& image, bool bAlpha)
 {
     const int w = image.width(), h = image.height();
     BITMAPINFO bi{};
@@ -210,11 +214,14 @@ HBITMAP SectionOf(const QImage& image)
     HBITMAP hbm = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pv, nullptr, 0);
     if (!hbm)
         return nullptr;
+    const std::uint32_t opaque = bAlpha ? 0 : quillane::gdi::kAlphaMask;
     auto* bits = static_cast<std::uint32_t*>(pv);
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-    for (int y = 0; y < h; y++)
-        std::memcpy(bits + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w), image.constScanLine(y),
-                    rowBytes);
+    for (int y = 0; y < h; y++) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::uint32_t* to = bits + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w);
+        for (int x = 0; x < w; x++)
+            to[x] = from[x] | opaque;
+    }
     return hbm;
 }
 
@@ -279,7 +286,7 @@ HRESULT ReadPictureFile(const void* data, std::size_t size, const PictureLimits&
     image.convertTo(bAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return E_OUTOFMEMORY;
-    HBITMAP hbm = SectionOf(image);
+    HBITMAP hbm = SectionOf(image, bAlpha);
     if (!hbm)
         return E_OUTOFMEMORY;
     *phbm = hbm;

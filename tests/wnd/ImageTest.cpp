@@ -211,6 +211,21 @@ TEST_F(ImageTest, EveryFormatLoadsItsPixels)
     }
 }
 
+TEST_F(ImageTest, APictureWithoutAlphaIsOpaqueWhereItsReaderLeftNothing)
+{
+    // A 3 x 512 screen whose background colour (index 249) lies beyond its
+    // table of four, and a 3 x 2 frame: Qt's reader leaves the rest of the
+    // screen at alpha 0 in a picture it says has no alpha.
+    const std::string gif("GIF89a\x03\x00\x00\x02\x81\xF9\x61\x00\xFF\x00\x00\xFF\x00\x00\x00\x00\x00\x03\x00"
+                          "\x2C\x00\x00\x00\x00\x03\x00\x02\x00\x00\x02\x05\x04\x43\x71\x1C\x51\x00\x3B",
+                          44);
+    CImage image;
+    ASSERT_EQ(S_OK, image.Load(File("background.gif", gif).c_str()));
+    ASSERT_EQ(512, image.GetHeight());
+    for (std::uint32_t p : Pixels(image))
+        ASSERT_EQ(0xFFu, p >> 24);
+}
+
 TEST_F(ImageTest, BadFilesAreRefusedAndTheImageKeepsWhatItHeld)
 {
     const std::string png = Encode(ImageOf(kSoftEdges), "png");
