@@ -10,7 +10,8 @@ if [ "${1:-}" = "--fuzz" ]; then
   fuzz=(clang-14 libclang-rt-14-dev)
 fi
 # libpixman-1-dev: a peer of the benchmarks (bench/), never linked into the libraries.
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra clang-format "${fuzz[@]}" "$@")
+# zlib1g-dev: the picture generator's PNG files (tools/picgen).
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev zlib1g-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra clang-format "${fuzz[@]}" "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
