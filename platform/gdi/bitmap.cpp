@@ -105,7 +105,7 @@ void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* __restric
         }
         used = step * w;
     } else if (bpp == 32) {
-        // 0x00RRGGBB in memory is already B, G, R, 0.
+        // 0xAARRGGBB in memory is already B, G, R, A.
         std::memcpy(out, bm.ColourAt(0, y), 4 * w);
         used = 4 * w;
     } else {

@@ -53,13 +53,7 @@ HBITMAP SectionOfBitmapResource(HINSTANCE hInstance, UINT nID)
         ::DeleteObject(loaded);
         return nullptr;
     }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = bm.bmWidth;
-    bi.bmiHeader.biHeight = bm.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = quillane::wnd::detail::PictureDibInfo(bm.bmWidth, bm.bmHeight);
     void* pv = nullptr;
     HBITMAP section = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pv, nullptr, 0);
     HDC screen = ::GetDC(nullptr);
@@ -78,18 +72,6 @@ HBITMAP SectionOfBitmapResource(HINSTANCE hInstance, UINT nID)
     return section;
 }
 
-BITMAPINFO SectionInfo(int nWidth, int nHeight)
-{
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = nWidth;
-    bi.bmiHeader.biHeight = nHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    return bi;
-}
-
 } // namespace
 
 CImage::~CImage()
@@ -101,7 +83,7 @@ BOOL CImage::Create(int nWidth, int nHeight, int nBPP, DWORD dwFlags)
 {
     if (!IsNull() || nBPP != 32)
         return FALSE;
-    const BITMAPINFO bi = SectionInfo(nWidth, nHeight);
+    const BITMAPINFO bi = quillane::wnd::detail::PictureDibInfo(nWidth, nHeight);
     HBITMAP hbm = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
     if (!hbm)
         return FALSE;

@@ -34,6 +34,10 @@ PictureFormat PictureFormatOf(const std::uint8_t* data, std::size_t size);
 // every chunk itself.
 bool IsPictureFileWhole(PictureFormat format, const std::uint8_t* data, std::size_t size);
 
+// The header of a 32-bit BI_RGB DIB of w x h pixels (h > 0: bottom-up), as
+// every DIB section of a picture is made.
+BITMAPINFO PictureDibInfo(int w, int h);
+
 // The largest picture read: at most what a bitmap can hold.
 struct PictureLimits
 {

@@ -203,13 +203,7 @@ bool WithinLimits(const QSize& size, const PictureLimits& limits)
 HBITMAP SectionOf(const QImage& image, bool bAlpha)
 {
     const int w = image.width(), h = image.height();
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = PictureDibInfo(w, h);
     void* pv = nullptr;
     HBITMAP hbm = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pv, nullptr, 0);
     if (!hbm)
@@ -226,6 +220,18 @@ HBITMAP SectionOf(const QImage& image, bool bAlpha)
 }
 
 } // namespace
+
+BITMAPINFO PictureDibInfo(int w, int h)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
 
 PictureFormat PictureFormatOf(const std::uint8_t* data, std::size_t size)
 {
