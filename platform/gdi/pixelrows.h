@@ -184,9 +184,9 @@ void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, b
 // it. d and s are the same row or rows that do not overlap.
 void PremultiplyRow(std::uint32_t* d, const std::uint32_t* s, int n);
 
-// True when no pixel of the n from s has a colour byte above its alpha: the
-// row can be premultiplied. (A straight row with a soft edge of light colour
-// has such a byte; a row that passes may still be straight, if dark.)
+// True when no pixel of the n from s has a colour byte above its alpha, as
+// in every premultiplied row. (A straight row with a soft edge of light
+// colour has such a byte; a row that passes may still be straight, if dark.)
 bool IsPremultipliedRow(const std::uint32_t* s, int n);
 
 // ---------------------------------------------------------------------------

@@ -62,7 +62,7 @@ constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
 // ---------------------------------------------------------------------------
-// Result codes: an HRESULT is negative for a failure; a Win32 error code e
+// Result codes: an HRESULT is negative for a failure; an error code e
 // becomes the failure HRESULT_FROM_WIN32(e).
 // ---------------------------------------------------------------------------
 typedef std::int32_t HRESULT;
