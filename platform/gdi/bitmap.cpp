@@ -5,6 +5,7 @@
 #include <new>
 
 #include "gdi_internal.h"
+#include "gdialpha.h"
 #include "gdiplatform.h"
 #include "pixelrows.h"
 

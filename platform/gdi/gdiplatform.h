@@ -55,13 +55,6 @@ bool AccessBitmapPixelsToWrite(HBITMAP hbm, PixelAccess* access);
 // colour bitmap or one whose storage AccessBitmapPixels has handed out.
 std::uint64_t BitmapWriteStamp(HBITMAP hbm);
 
-// Turns the straight alpha of a colour bitmap's pixels into premultiplied
-// alpha (PremultiplyRow, pixelrows.h): what a picture read from a file holds
-// (CImage::Load) made ready for AlphaBlend with AC_SRC_ALPHA. False, with
-// nothing changed, for anything but a colour bitmap. Running it twice darkens
-// every soft edge: it is for straight pixels only.
-bool PremultiplyBitmapAlpha(HBITMAP hbm);
-
 // True when a context holds the bitmap, so that no other can select it.
 bool IsBitmapHeld(HBITMAP hbm);
 

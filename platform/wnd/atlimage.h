@@ -6,10 +6,11 @@
 // GIF with transparency keeps its alpha there, straight (not premultiplied)
 // as the file holds it, and any other picture has 255 there. AlphaBlend
 // (wingdi.h) takes premultiplied pixels: quillane::gdi::PremultiplyBitmapAlpha
-// (gdiplatform.h) turns a loaded picture into them, once. Plain C++: no Qt
-// type appears here.
+// (gdialpha.h, included here) turns a loaded picture into them, once. Plain
+// C++: no Qt type appears here.
 #pragma once
 
+#include "gdialpha.h"
 #include "wingdi.h"
 
 class CImage

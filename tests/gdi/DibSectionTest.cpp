@@ -3,6 +3,7 @@
 // the picture's own order; what GetObject tells of them; what they refuse;
 // 32-bit DIB bits keeping the fourth byte; and premultiplying in place.
 #include "GdiTestUtil.h"
+#include "gdialpha.h"
 #include "pixelrows.h"
 
 #include <cstring>

@@ -18,7 +18,6 @@
 #include "ResourcesFixture.h"
 #include "WndTestUtil.h"
 #include "atlimage.h"
-#include "gdiplatform.h"
 #include "imageinternal.h"
 #include "pixelrows.h"
 #include "resources.h"
