@@ -5,13 +5,14 @@
 # AddLayer at client sizes of 400 x 300, 1920 x 1080 and 3840 x 2160, beside
 # one memcpy of a frame and QPainter composing the same scene; scenes of 10,
 # 100 and 1000 sprites at 3840 x 2160, Refresh and a drag step, beside the
-# same scenes in a QGraphicsView; and the cost of joining rectangles to a
-# region. Each benchmark runs BENCH_REPETITIONS times (9 unless set), the
+# same scenes in a QGraphicsView; the cost of joining rectangles to a
+# region; and AlphaBlend of a premultiplied layer at every client size,
+# beside pixman's OVER and QPainter's SourceOver on the same storage. Each benchmark runs BENCH_REPETITIONS times (9 unless set), the
 # repetitions of all benchmarks shuffled together so that a busy spell of
 # the machine does not fall on one of them alone; the report shows mean,
 # median, standard deviation and minimum of each, and ends with five ratios
 # at 3840 x 2160 taken from the medians (the minima in brackets), each with
-# its goal. Times are wall-clock. Other arguments go to the benchmark
+# its goal, and the AlphaBlend ratios at every size. Times are wall-clock. Other arguments go to the benchmark
 # program, for example
 #   ./bench.sh --benchmark_filter=3840
 set -u

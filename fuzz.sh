@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the raster platform (fuzz/) with clang and runs
+# Builds the fuzz targets of the raster platform and the picture reader
+# (fuzz/) with clang and runs
 # each for SECONDS (default 60), starting from its seed inputs in
 # fuzz/corpus/<target>. A crash, a sanitizer report or a disagreement with the
 # target's model fails the target; the input that shows it is kept in the
@@ -18,7 +19,7 @@ case "$seconds" in
 esac
 build=${BUILD_DIR:+$BUILD_DIR/fuzz}
 build=${build:-build-fuzz}
-targets=(region blit bmp dib)
+targets=(region blit bmp dib image)
 
 tools/setup.sh --fuzz || echo "fuzz: clang and its fuzzer runtime could not be installed; trying what is there" >&2
 

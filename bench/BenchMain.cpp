@@ -7,6 +7,8 @@
 //   region building / one reading pass over the same 1920 x 1080 picture
 //   drag step among 1000 sprites / QGraphicsView's step for the same move
 //   Refresh of 1000 sprites / QGraphicsView rendering them whole
+// and then, at every client size, AlphaBlend of a premultiplied layer against
+// pixman's OVER and QPainter's SourceOver doing the same blend.
 #include "BenchRegistry.h"
 #include "BenchScene.h"
 
@@ -114,6 +116,7 @@ int main(int argc, char** argv)
     RegisterPeerBenchmarks();
     RegisterViewPeerBenchmarks();
     RegisterControlBenchmarks();
+    RegisterAlphaBlendBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -130,6 +133,15 @@ int main(int argc, char** argv)
                         sprites + "ViewDragStep/" + k4, 0.5);
     reporter.PrintRatio("Refresh, 1000 sprites / QGraphicsView whole", {sprites + "Refresh/" + k4},
                         sprites + "ViewRender/" + k4, 0.5);
+
+    std::printf("\nAlphaBlend of a premultiplied layer, at every size (median, minima in brackets):\n");
+    for (const ClientSize& size : ClientSizes()) {
+        const std::string name = SizeName(size.w, size.h);
+        reporter.PrintRatio(("AlphaBlend / pixman's OVER, " + name).c_str(), {"AlphaBlend/" + name},
+                            "PixmanOver/" + name, 1.0);
+        reporter.PrintRatio(("AlphaBlend / QPainter's SourceOver, " + name).c_str(), {"AlphaBlend/" + name},
+                            "QPainterSourceOver/" + name, 1.0);
+    }
 
     DestroyViewPeers();
     Scene::DestroyAll();

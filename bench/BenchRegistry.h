@@ -17,6 +17,9 @@ void RegisterPeerBenchmarks();
 // scenes and the application object go.
 void RegisterViewPeerBenchmarks();
 void DestroyViewPeers();
+// AlphaBlend of a premultiplied layer beside pixman's OVER and QPainter's
+// SourceOver, on the same storage, at every client size.
+void RegisterAlphaBlendBenchmarks();
 // The control: Refresh, RebuildComposite, paints and steps during drags,
 // the sprite scenes' Refresh and drag step, region building and AddLayer.
 void RegisterControlBenchmarks();

@@ -86,6 +86,7 @@ private:
             DeleteObject(bm_);
         bm_ = bm;
         pic_ = std::move(pic);
+        fourth_.assign(pic_.px.size(), 0); // CreateBitmap keeps colours only
     }
 
     Header RandomHeader(bool forSet)
@@ -242,10 +243,13 @@ private:
                 const std::uint32_t v = pic_.At(x, y);
                 const COLORREF want = pic_.mono ? (v ? RGB(255, 255, 255) : RGB(0, 0, 0)) : v;
                 const std::uint8_t* p = row + static_cast<std::size_t>(x) * step;
-                FUZZ_CHECK(RGB(p[2], p[1], p[0]) == want && (step == 3 || p[3] == 0),
-                           "GetDIBits %u bits, %s, line %llu (bitmap row %lld) pixel %d is %06x, model %06x",
+                const std::uint8_t fourth = fourth_[static_cast<std::size_t>(y * pic_.width + x)];
+                FUZZ_CHECK(RGB(p[2], p[1], p[0]) == want && (step == 3 || p[3] == fourth),
+                           "GetDIBits %u bits, %s, line %llu (bitmap row %lld) pixel %d is %06x (fourth byte %02x), "
+                           "model %06x (%02x)",
                            r.h.biBitCount, r.h.biHeight > 0 ? "bottom-up" : "top-down",
-                           static_cast<unsigned long long>(dib), y, x, RGB(p[2], p[1], p[0]), want);
+                           static_cast<unsigned long long>(dib), y, x, RGB(p[2], p[1], p[0]), step == 3 ? 0 : p[3],
+                           want, fourth);
             }
         }
     }
@@ -289,6 +293,8 @@ private:
                 const bool known =
                     DibPixel(bits.data() + k * stride, static_cast<std::uint64_t>(x), bpp, table, entries, &c);
                 const std::size_t i = static_cast<std::size_t>(y * pic_.width + x);
+                // 32-bit bits keep their fourth byte in a colour bitmap.
+                fourth_[i] = bpp == 32 && !pic_.mono ? bits[k * stride + 4 * static_cast<std::size_t>(x) + 3] : 0;
                 if (!known || (pic_.mono && LuminanceIsUnsettled(c))) {
                     open[i] = true;
                     continue;
@@ -324,6 +330,7 @@ private:
     HDC dc_ = nullptr;
     HBITMAP bm_ = nullptr;
     Picture pic_;
+    std::vector<std::uint8_t> fourth_; // the fourth byte of each pixel, rows top first
 };
 
 } // namespace

@@ -16,8 +16,10 @@ packaging=(dpkg-dev file lintian man-db)
 # The screen reader's stack, for the test that reads the demo as a screen reader
 # does: a virtual display, a session bus, the accessibility bus and its Python client.
 screenreader=(xvfb dbus-daemon at-spi2-core python3-pyatspi)
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
-  clang-format "${packaging[@]}" "${screenreader[@]}" "${fuzz[@]}" "$@")
+# libpixman-1-dev: a peer of the benchmarks (bench/), never linked into the libraries.
+# zlib1g-dev: the picture generator's PNG files (tools/picgen).
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev zlib1g-dev qt6-base-dev
+  fonts-dejavu-core fonts-dejavu-extra clang-format "${packaging[@]}" "${screenreader[@]}" "${fuzz[@]}" "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

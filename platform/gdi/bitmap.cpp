@@ -5,7 +5,9 @@
 #include <new>
 
 #include "gdi_internal.h"
+#include "gdialpha.h"
 #include "gdiplatform.h"
+#include "pixelrows.h"
 
 using namespace quillane::gdi::detail;
 
@@ -17,7 +19,7 @@ std::uint64_t DibStride(std::uint64_t width, unsigned bpp)
 }
 
 void DecodeDibRow(const std::uint8_t* row, int width, unsigned bpp, const RGBQUAD* table, std::size_t tableSize,
-                  std::uint32_t* out)
+                  FourthByte fourth, std::uint32_t* out)
 {
     auto fromTable = [&](unsigned idx) -> std::uint32_t {
         if (idx >= tableSize)
@@ -27,10 +29,11 @@ void DecodeDibRow(const std::uint8_t* row, int width, unsigned bpp, const RGBQUA
     };
     switch (bpp) {
     case 32:
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = row + 4 * x;
-            out[x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-        }
+        // Bytes B, G, R, A are the pixel 0xAARRGGBB read in memory order.
+        std::memcpy(out, row, 4 * static_cast<std::size_t>(width));
+        if (fourth == FourthByte::Drop)
+            for (int x = 0; x < width; ++x)
+                out[x] &= kColourMask;
         break;
     case 24:
         for (int x = 0; x < width; ++x) {
@@ -57,11 +60,10 @@ void DecodeDibRow(const std::uint8_t* row, int width, unsigned bpp, const RGBQUA
 
 void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* __restrict out, std::size_t stride)
 {
-    const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
     const std::size_t w = static_cast<std::size_t>(bm.width);
     std::size_t used;
     if (bm.IsMono()) {
-        const std::uint8_t* in = bm.mono.data() + off;
+        const std::uint8_t* in = bm.MonoAt(0, y);
         const std::size_t step = bpp / 8;
         for (std::size_t x = 0; x < w; ++x) {
             std::uint8_t* q = out + step * x;
@@ -71,11 +73,11 @@ void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* __restric
         }
         used = step * w;
     } else if (bpp == 32) {
-        // 0x00RRGGBB in memory is already B, G, R, 0.
-        std::memcpy(out, bm.colour.data() + off, 4 * w);
+        // 0xAARRGGBB in memory is already B, G, R, A.
+        std::memcpy(out, bm.ColourAt(0, y), 4 * w);
         used = 4 * w;
     } else {
-        const std::uint32_t* __restrict in = bm.colour.data() + off;
+        const std::uint32_t* __restrict in = bm.ColourAt(0, y);
         for (std::size_t x = 0; x < w; ++x) {
             const std::uint32_t p = in[x];
             out[3 * x] = static_cast<std::uint8_t>(p);
@@ -103,13 +105,21 @@ HBITMAP RegisterBitmap(std::unique_ptr<Bitmap> bm)
 void StoreRow(Bitmap& bm, int y, const std::uint32_t* pixels)
 {
     bm.NoteWrite();
-    const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
     if (bm.IsMono()) {
+        std::uint8_t* out = bm.MonoAt(0, y);
         for (int x = 0; x < bm.width; ++x)
-            bm.mono[off + x] = ColourToMono(PixelToColour(pixels[x]));
+            out[x] = ColourToMono(PixelToColour(pixels[x]));
     } else {
-        std::memcpy(bm.colour.data() + off, pixels, static_cast<std::size_t>(bm.width) * 4);
+        std::memcpy(bm.ColourAt(0, y), pixels, static_cast<std::size_t>(bm.width) * 4);
     }
+}
+
+// The bitmap's storage is handed out for writes the platform never sees: it
+// has no write stamp from now on.
+void HandOutStorage(Bitmap& bm)
+{
+    bm.NoteWrite();
+    bm.bWritesUnseen = true;
 }
 
 bool HeaderSizeOk(DWORD biSize)
@@ -145,20 +155,55 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
         const std::size_t rowBytes = ((w * bits + 15) / 16) * 2;
         for (int y = 0; y < nHeight; ++y) {
             const std::uint8_t* row = src + rowBytes * static_cast<std::size_t>(y);
-            const std::size_t off = static_cast<std::size_t>(y) * w;
             if (bits == 1) {
+                std::uint8_t* out = bm->MonoAt(0, y);
                 for (std::size_t x = 0; x < w; ++x)
-                    bm->mono[off + x] = ((row[x / 8] >> (7 - (x & 7))) & 1) ? kMonoOne : 0;
+                    out[x] = ((row[x / 8] >> (7 - (x & 7))) & 1) ? kMonoOne : 0;
             } else {
                 const std::size_t step = bits / 8;
+                std::uint32_t* out = bm->ColourAt(0, y);
                 for (std::size_t x = 0; x < w; ++x) {
                     const std::uint8_t* p = row + step * x;
-                    bm->colour[off + x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+                    out[x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
                 }
             }
         }
     }
     return RegisterBitmap(std::move(bm));
+}
+
+HBITMAP CreateDIBSection(HDC /*hdc*/, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
+                         DWORD /*offset*/)
+{
+    if (ppvBits)
+        *ppvBits = nullptr;
+    if (!pbmi || usage != DIB_RGB_COLORS || hSection)
+        return nullptr;
+    const BITMAPINFOHEADER& h = pbmi->bmiHeader;
+    if (!HeaderSizeOk(h.biSize) || h.biPlanes != 1 || h.biBitCount != 32 || h.biCompression != BI_RGB)
+        return nullptr;
+    const std::int64_t w = h.biWidth;
+    const std::int64_t rows = h.biHeight < 0 ? -std::int64_t{h.biHeight} : std::int64_t{h.biHeight};
+    if (w <= 0 || rows == 0 || !BitmapSizeAllowed(w, rows))
+        return nullptr;
+    auto bm = MakeBitmap(static_cast<int>(w), static_cast<int>(rows), 32);
+    if (!bm)
+        return nullptr;
+    bm->bSection = true;
+    bm->bBottomUp = h.biHeight > 0;
+    Bitmap& made = *bm;
+    const HBITMAP hbm = RegisterBitmap(std::move(bm));
+    if (!hbm)
+        return nullptr;
+    HandOutStorage(made);
+    if (ppvBits)
+        *ppvBits = made.colour.data();
+    return hbm;
+}
+
+BOOL GdiFlush()
+{
+    return TRUE;
 }
 
 HBITMAP CreateBitmapIndirect(const BITMAP* pbm)
@@ -234,11 +279,9 @@ COLORREF GetPixel(HDC hdc, int x, int y)
         return CLR_INVALID;
     if (dc->clip && !dc->clip->Contains(x, y))
         return CLR_INVALID;
-    const std::size_t i =
-        static_cast<std::size_t>(y) * static_cast<std::size_t>(bm->width) + static_cast<std::size_t>(x);
     if (bm->IsMono())
-        return bm->mono[i] ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    return PixelToColour(bm->colour[i]);
+        return *bm->MonoAt(x, y) ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    return PixelToColour(*bm->ColourAt(x, y));
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
@@ -252,13 +295,12 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     if (dc->clip && !dc->clip->Contains(x, y))
         return CLR_INVALID;
     bm->NoteWrite();
-    const std::size_t i =
-        static_cast<std::size_t>(y) * static_cast<std::size_t>(bm->width) + static_cast<std::size_t>(x);
     if (bm->IsMono()) {
-        bm->mono[i] = ColourToMono(color);
-        return bm->mono[i] ? RGB(255, 255, 255) : RGB(0, 0, 0);
+        std::uint8_t& pixel = *bm->MonoAt(x, y);
+        pixel = ColourToMono(color);
+        return pixel ? RGB(255, 255, 255) : RGB(0, 0, 0);
     }
-    bm->colour[i] = ColourToPixel(color);
+    *bm->ColourAt(x, y) = ColourToPixel(color);
     return color & kColourMask;
 }
 
@@ -344,7 +386,7 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
         std::vector<std::uint32_t> row(static_cast<std::size_t>(bm->width));
         const auto* in = static_cast<const std::uint8_t*>(lpBits);
         for (std::uint64_t k = 0; k < lines; ++k) {
-            DecodeDibRow(in + k * stride, bm->width, bpp, table, tableSize, row.data());
+            DecodeDibRow(in + k * stride, bm->width, bpp, table, tableSize, FourthByte::Keep, row.data());
             StoreRow(*bm, BitmapRowOf(*bm, h.biHeight, start + k), row.data());
         }
     } catch (const std::bad_alloc&) {
@@ -372,11 +414,12 @@ Bitmap* ColourBitmap(HBITMAP hbm)
     return bm && !bm->IsMono() && !bm->stock ? bm : nullptr;
 }
 
-// The same, with its storage given to *access.
+// The same, with its storage given to *access; null for a bitmap whose rows
+// lie bottom first, which a PixelAccess cannot describe.
 Bitmap* ColourStorage(HBITMAP hbm, PixelAccess* access)
 {
     Bitmap* bm = ColourBitmap(hbm);
-    if (!bm || !access)
+    if (!bm || bm->bBottomUp || !access)
         return nullptr;
     access->bits = bm->colour.data();
     access->width = bm->width;
@@ -407,8 +450,7 @@ bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access)
     Bitmap* bm = ColourStorage(hbm, access);
     if (!bm)
         return false;
-    bm->NoteWrite();
-    bm->bWritesUnseen = true;
+    HandOutStorage(*bm);
     return true;
 }
 
@@ -418,6 +460,16 @@ std::uint64_t BitmapWriteStamp(HBITMAP hbm)
     if (!bm || bm->bWritesUnseen)
         return 0;
     return bm->writeStamp;
+}
+
+bool PremultiplyBitmapAlpha(HBITMAP hbm)
+{
+    Bitmap* bm = ColourBitmap(hbm);
+    if (!bm)
+        return false;
+    bm->NoteWrite();
+    PremultiplyRow(bm->colour.data(), bm->colour.data(), static_cast<int>(bm->colour.size()));
+    return true;
 }
 
 bool IsBitmapHeld(HBITMAP hbm)

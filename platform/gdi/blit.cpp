@@ -1,15 +1,19 @@
-// Block copies: BitBlt, StretchBlt and PatBlt with ternary raster operations.
+// Block copies: BitBlt, StretchBlt and PatBlt with ternary raster operations,
+// and AlphaBlend.
 //
 // Each call clips once (destination bitmap, clipping region, and the part of
 // the source rectangle that lies inside the source bitmap), then runs a row
 // loop chosen by the operation and by the formats: colour rows are 32-bit
-// 0x00RRGGBB, monochrome rows one byte a pixel (0x00 or 0xFF), so every
-// operation is bitwise on both.
+// 0xAARRGGBB, monochrome rows one byte a pixel (0x00 or 0xFF), so every
+// operation is bitwise on both. AlphaBlend reads its source rows the same
+// way (one-to-one, or gathered by nearest neighbour when stretched) and
+// blends them with BlendRow (pixelrows.h).
 #include <cstring>
 #include <limits>
 #include <new>
 
 #include "gdi_internal.h"
+#include "pixelrows.h"
 
 using namespace quillane::gdi::detail;
 
@@ -105,6 +109,7 @@ void RopRow(std::uint8_t code, T* __restrict d, const T* __restrict s, T p, std:
 // when source and destination are the same bitmap).
 struct Source
 {
+    const Bitmap* layout = nullptr; // where each pixel lies (Bitmap::Index)
     const std::uint32_t* colour = nullptr;
     const std::uint8_t* mono = nullptr;
     int width = 0;
@@ -113,10 +118,13 @@ struct Source
     std::vector<std::uint32_t> colourCopy;
     std::vector<std::uint8_t> monoCopy;
     bool inPlace = false; // the destination bitmap itself, read row by row
+
+    std::size_t Index(long long x, long long y) const { return layout->Index(x, y); }
 };
 
 void ViewOf(const Bitmap& bm, bool copy, Source* s)
 {
+    s->layout = &bm;
     s->width = bm.width;
     s->height = bm.height;
     s->isMono = bm.IsMono();
@@ -176,14 +184,12 @@ T* RowPtr(Bitmap& bm, long long y, long long x);
 template <>
 std::uint32_t* RowPtr<std::uint32_t>(Bitmap& bm, long long y, long long x)
 {
-    return bm.colour.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width) +
-           static_cast<std::size_t>(x);
+    return bm.ColourAt(x, y);
 }
 template <>
 std::uint8_t* RowPtr<std::uint8_t>(Bitmap& bm, long long y, long long x)
 {
-    return bm.mono.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width) +
-           static_cast<std::size_t>(x);
+    return bm.MonoAt(x, y);
 }
 
 // Source row pixels [x, x+n) of row y in the destination format T; returns a
@@ -196,8 +202,7 @@ template <>
 const std::uint32_t* SourceRow<std::uint32_t>(const Source& src, long long y, long long x, std::size_t n,
                                               const Convert& cv, std::vector<std::uint32_t>& scratch)
 {
-    const std::size_t off =
-        static_cast<std::size_t>(y) * static_cast<std::size_t>(src.width) + static_cast<std::size_t>(x);
+    const std::size_t off = src.Index(x, y);
     if (!src.isMono)
         return src.colour + off;
     MonoToColourRow(src.mono + off, scratch.data(), n, cv.dstBk, cv.dstText);
@@ -208,8 +213,7 @@ template <>
 const std::uint8_t* SourceRow<std::uint8_t>(const Source& src, long long y, long long x, std::size_t n,
                                             const Convert& cv, std::vector<std::uint8_t>& scratch)
 {
-    const std::size_t off =
-        static_cast<std::size_t>(y) * static_cast<std::size_t>(src.width) + static_cast<std::size_t>(x);
+    const std::size_t off = src.Index(x, y);
     if (src.isMono)
         return src.mono + off;
     ColourToMonoRow(src.colour + off, scratch.data(), n, cv.srcBk);
@@ -224,7 +228,7 @@ template <>
 void GatherRow<std::uint32_t>(const Source& src, long long y, const long long* xs, std::size_t n, const Convert& cv,
                               std::uint32_t* out)
 {
-    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(src.width);
+    const std::size_t row = src.Index(0, y);
     if (src.isMono) {
         for (std::size_t i = 0; i < n; ++i)
             out[i] = src.mono[row + static_cast<std::size_t>(xs[i])] ? cv.dstBk : cv.dstText;
@@ -238,7 +242,7 @@ template <>
 void GatherRow<std::uint8_t>(const Source& src, long long y, const long long* xs, std::size_t n, const Convert& cv,
                              std::uint8_t* out)
 {
-    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(src.width);
+    const std::size_t row = src.Index(0, y);
     if (src.isMono) {
         for (std::size_t i = 0; i < n; ++i)
             out[i] = src.mono[row + static_cast<std::size_t>(xs[i])];
@@ -412,7 +416,112 @@ BOOL Blit(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, i
     return TRUE;
 }
 
+// Source pixels s blended over the n pixels of a monochrome row: each one
+// blended in colour (0 black, 1 white) and back to 1 where the result is at
+// least half as bright as white.
+void BlendIntoMonoRow(std::uint8_t* d, const std::uint32_t* s, std::size_t n, std::uint8_t k, bool bSourceAlpha,
+                      std::vector<std::uint32_t>& scratch)
+{
+    scratch.resize(n);
+    MonoToColourRow(d, scratch.data(), n, kColourMask, 0);
+    quillane::gdi::BlendRow(scratch.data(), s, static_cast<int>(n), k, bSourceAlpha);
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = ColourToMono(PixelToColour(scratch[i]));
+}
+
+// Blends the source rectangle of m (wholly inside the source) over its
+// destination rectangle, clipped to the destination bitmap and region.
+void RunAlphaBlend(const DC& dst, Bitmap& dbm, const Source& src, const Mapping& m, const Convert& cv, std::uint8_t k,
+                   bool bSourceAlpha)
+{
+    const RECT area{static_cast<LONG>(std::max<long long>(m.dl, 0)), static_cast<LONG>(std::max<long long>(m.dt, 0)),
+                    static_cast<LONG>(std::min<long long>(m.dr, dbm.width)),
+                    static_cast<LONG>(std::min<long long>(m.db, dbm.height))};
+    const long long dw = m.dr - m.dl, dh = m.db - m.dt;
+    const long long sw = m.sr - m.sl, sh = m.sb - m.st;
+    std::vector<std::uint32_t> from, monoScratch;
+    std::vector<long long> xs;
+    ForEachClipRect(dst, area, [&](const RECT& c) {
+        const auto n = static_cast<std::size_t>(c.right - c.left);
+        from.resize(n);
+        if (!m.oneToOne) {
+            xs.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                xs[i] = MapCoord(c.left + static_cast<long long>(i), m.dl, dw, m.sl, m.sr, sw, false);
+        }
+        for (LONG y = c.top; y < c.bottom; ++y) {
+            const std::uint32_t* s = from.data();
+            if (m.oneToOne)
+                s = SourceRow<std::uint32_t>(src, y - m.dt + m.st, c.left - m.dl + m.sl, n, cv, from);
+            else
+                GatherRow<std::uint32_t>(src, MapCoord(y, m.dt, dh, m.st, m.sb, sh, false), xs.data(), n, cv,
+                                         from.data());
+            if (dbm.IsMono())
+                BlendIntoMonoRow(dbm.MonoAt(c.left, y), s, n, k, bSourceAlpha, monoScratch);
+            else
+                quillane::gdi::BlendRow(dbm.ColourAt(c.left, y), s, static_cast<int>(n), k, bSourceAlpha);
+        }
+    });
+}
+
+// The checks of AlphaBlend that need no bitmap: FALSE for what it refuses.
+bool BlendArgumentsValid(int wDest, int hDest, int wSrc, int hSrc, const BLENDFUNCTION& ftn)
+{
+    return ftn.BlendOp == AC_SRC_OVER && ftn.BlendFlags == 0 && (ftn.AlphaFormat & ~AC_SRC_ALPHA) == 0 && wDest >= 0 &&
+           hDest >= 0 && wSrc >= 0 && hSrc >= 0;
+}
+
 } // namespace
+
+BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
+                int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn)
+{
+    DC* dst = LookupDC(hdcDest);
+    DC* srcDC = LookupDC(hdcSrc);
+    if (!dst || !srcDC || !BlendArgumentsValid(wDest, hDest, wSrc, hSrc, ftn))
+        return FALSE;
+    const bool bSourceAlpha = ftn.AlphaFormat == AC_SRC_ALPHA;
+    Bitmap* sbm = HeldBitmap(*srcDC);
+    if (sbm && sbm->IsMono() && bSourceAlpha)
+        return FALSE; // per-pixel alpha needs 32 bits a pixel
+    if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0)
+        return TRUE;
+    const long long xs = xoriginSrc, ys = yoriginSrc;
+    if (sbm && (xs < 0 || ys < 0 || xs + wSrc > sbm->width || ys + hSrc > sbm->height))
+        return FALSE; // the source rectangle must lie inside the source
+    Bitmap* dbm = HeldBitmap(*dst);
+    if (!dbm || !sbm || ftn.SourceConstantAlpha == 0)
+        return TRUE; // the screen, or a source that changes nothing
+    dbm->NoteWrite();
+
+    Mapping m{};
+    m.dl = xoriginDest;
+    m.dt = yoriginDest;
+    m.dr = m.dl + wDest;
+    m.db = m.dt + hDest;
+    m.sl = xs;
+    m.st = ys;
+    m.sr = xs + wSrc;
+    m.sb = ys + hSrc;
+    m.oneToOne = wDest == wSrc && hDest == hSrc;
+    Convert cv{};
+    cv.dstBk = ColourToPixel(dst->bkColour);
+    cv.dstText = ColourToPixel(dst->textColour);
+    try {
+        Source src;
+        ViewOf(*sbm, sbm == dbm, &src); // within one bitmap, from a snapshot
+        RunAlphaBlend(*dst, *dbm, src, m, cv, ftn.SourceConstantAlpha, bSourceAlpha);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GdiAlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
+                   int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn)
+{
+    return AlphaBlend(hdcDest, xoriginDest, yoriginDest, wDest, hDest, hdcSrc, xoriginSrc, yoriginSrc, wSrc, hSrc, ftn);
+}
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
 {

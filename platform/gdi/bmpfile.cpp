@@ -265,7 +265,7 @@ void DecodeRows(const BmpLayout& l, std::uint32_t* pixels)
         if (l.masked)
             DecodeMaskedRow(row, l, out);
         else
-            DecodeDibRow(row, l.width, l.bpp, l.table.data(), l.table.size(), out);
+            DecodeDibRow(row, l.width, l.bpp, l.table.data(), l.table.size(), FourthByte::Drop, out);
     }
 }
 

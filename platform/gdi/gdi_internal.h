@@ -31,9 +31,10 @@ enum class Kind : std::uint8_t
 // ---------------------------------------------------------------------------
 // Pixel values
 // ---------------------------------------------------------------------------
-// Colour bitmaps keep 0x00RRGGBB (pixelrows.h: kColourMask, SwapRB,
-// ColourToPixel, PixelToColour); monochrome bitmaps keep one byte a pixel,
-// 0x00 for 0 and 0xFF for 1, so that raster operations work bitwise on both.
+// Colour bitmaps keep 0xAARRGGBB, the fourth byte alpha where a caller uses
+// it (pixelrows.h says when: kColourMask, SwapRB, ColourToPixel,
+// PixelToColour); monochrome bitmaps keep one byte a pixel, 0x00 for 0 and
+// 0xFF for 1, so that raster operations work bitwise on both.
 using quillane::gdi::ColourToPixel;
 using quillane::gdi::kColourMask;
 using quillane::gdi::PixelToColour;
@@ -68,6 +69,24 @@ inline void ForIndices(std::size_t n, F&& f)
 // The plain loop of the keyed copy (pixelrows.h), taken on processors
 // without AVX2; named here so that it is checked on every processor.
 void CopyKeyedRowPortable(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
+
+// The loops of BlendRow (pixelrows.h), named so that each is checked on
+// every processor that can run it: one pixel at a time (processors other
+// than x86-64), SSE2, AVX2 and AVX-512 (below).
+void BlendRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+
+// Row loops written by hand for x86-64 (pixelrows.cpp, blendrows.cpp): in
+// SSE2, its baseline, and in AVX2 or AVX-512, taken a call at a time when
+// the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUILLANE_AVX2_ROWS 1
+bool HasAvx2();
+// AVX-512 with its byte and word instructions (BW).
+bool HasAvx512();
+void BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+void BlendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+void BlendRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+#endif
 
 // Fills n pixels with one value.
 template <class T>
@@ -183,6 +202,11 @@ struct Object
 // pixels takes a new one (NoteWrite), so that equal stamps mean equal pixels.
 std::uint64_t NextWriteStamp();
 
+// A bitmap's pixels: `colour` or `mono` holds width * height of them, row
+// after row without padding. The rows lie top first, except in a DIB section
+// made bottom-up (positive height), whose storage its maker was handed and
+// reads as the DIB format lays it out: bottom row first. Index() finds pixel
+// (x, y), y = 0 the top row, in either order; nothing else may compute it.
 struct Bitmap : Object
 {
     Bitmap()
@@ -193,6 +217,8 @@ struct Bitmap : Object
     int bpp = 32;                      // 32 (colour) or 1 (monochrome)
     std::vector<std::uint32_t> colour; // bpp 32: width * height pixels
     std::vector<std::uint8_t> mono;    // bpp 1: width * height bytes
+    bool bSection = false;             // made by CreateDIBSection (colour only)
+    bool bBottomUp = false;            // rows bottom first (sections only)
     SIZE dimension{0, 0};
     HDC selectedInto = nullptr;
     // Moved on by every call that may write the pixels (BitmapWriteStamp).
@@ -202,6 +228,16 @@ struct Bitmap : Object
     bool bWritesUnseen = false;
     bool IsMono() const { return bpp == 1; }
     void NoteWrite() { writeStamp = NextWriteStamp(); }
+    // Where pixel (x, y) of the picture lies in `colour` or `mono`.
+    std::size_t Index(long long x, long long y) const
+    {
+        const long long row = bBottomUp ? height - 1 - y : y;
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    }
+    std::uint32_t* ColourAt(long long x, long long y) { return colour.data() + Index(x, y); }
+    const std::uint32_t* ColourAt(long long x, long long y) const { return colour.data() + Index(x, y); }
+    std::uint8_t* MonoAt(long long x, long long y) { return mono.data() + Index(x, y); }
+    const std::uint8_t* MonoAt(long long x, long long y) const { return mono.data() + Index(x, y); }
 };
 
 struct Pen : Object
@@ -322,10 +358,19 @@ std::unique_ptr<Bitmap> MakeBitmap(int w, int h, int bpp, bool bCleared = true);
 // ---------------------------------------------------------------------------
 // Bytes per row of a DIB: bits rounded up to whole 32-bit words.
 std::uint64_t DibStride(std::uint64_t width, unsigned bpp);
+// Whether a 32-bit DIB row's fourth bytes are kept (SetDIBits) or are no
+// alpha and dropped (BMP files, whose fourth byte is often whatever the
+// writer left there).
+enum class FourthByte
+{
+    Keep,
+    Drop
+};
 // Decodes one DIB row of `width` pixels (1, 4, 8, 24 or 32 bits, no masks)
-// into 0x00RRGGBB. Indices beyond the colour table read black.
+// into 0x00RRGGBB (0xAARRGGBB for 32 bits kept). Indices beyond the colour
+// table read black.
 void DecodeDibRow(const std::uint8_t* row, int width, unsigned bpp, const RGBQUAD* table, std::size_t tableSize,
-                  std::uint32_t* out);
+                  FourthByte fourth, std::uint32_t* out);
 // Encodes bitmap row y as a 24- or 32-bit DIB row (padding bytes zeroed).
 void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* __restrict out, std::size_t stride);
 

@@ -26,11 +26,13 @@ struct ObjectCounts
 };
 ObjectCounts GetObjectCounts();
 
-// The live storage of a 32-bit colour bitmap: pixels 0x00RRGGBB, rows top
-// first, `stride` pixels from one row to the next. Valid until the bitmap is
-// deleted. AccessBitmapPixels fails (false) for anything but a colour bitmap.
-// Its caller may write the pixels at any time after, so the bitmap has no
-// write stamp from then on.
+// The live storage of a 32-bit colour bitmap: pixels 0xAARRGGBB (pixelrows.h
+// says what the fourth byte means), rows top first, `stride` pixels from one
+// row to the next. Valid until the bitmap is deleted. AccessBitmapPixels
+// fails (false) for anything but a colour bitmap whose rows lie top first: a
+// monochrome bitmap, or a DIB section made bottom-up, which the raster calls
+// (GetDIBits) read instead. Its caller may write the pixels at any time
+// after, so the bitmap has no write stamp from then on.
 struct PixelAccess
 {
     std::uint32_t* bits = nullptr;

@@ -481,15 +481,27 @@ int GetObject(HGDIOBJ h, int c, LPVOID pv)
     switch (o->kind) {
     case Kind::Bitmap: {
         auto* b = static_cast<Bitmap*>(o);
-        BITMAP bm{};
+        DIBSECTION ds{};
+        BITMAP& bm = ds.dsBm;
         bm.bmType = 0;
         bm.bmWidth = b->width;
         bm.bmHeight = b->height;
         bm.bmWidthBytes = b->IsMono() ? ((b->width + 15) / 16) * 2 : b->width * 4;
         bm.bmPlanes = 1;
         bm.bmBitsPixel = static_cast<WORD>(b->bpp);
-        bm.bmBits = nullptr;
-        return out(&bm, sizeof bm);
+        bm.bmBits = b->bSection ? b->colour.data() : nullptr;
+        // A DIB section describes itself in full to a caller with room for it.
+        if (!b->bSection || (pv && (c < 0 || static_cast<std::size_t>(c) < sizeof ds)))
+            return out(&bm, sizeof bm);
+        BITMAPINFOHEADER& h = ds.dsBmih;
+        h.biSize = sizeof h;
+        h.biWidth = b->width;
+        h.biHeight = b->bBottomUp ? b->height : -b->height;
+        h.biPlanes = 1;
+        h.biBitCount = 32;
+        h.biCompression = BI_RGB;
+        h.biSizeImage = static_cast<DWORD>(b->colour.size() * sizeof(std::uint32_t));
+        return out(&ds, sizeof ds);
     }
     case Kind::Pen: {
         auto* p = static_cast<Pen*>(o);

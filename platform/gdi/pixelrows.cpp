@@ -34,9 +34,6 @@ using namespace quillane::gdi::detail;
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLANE_NO_ROW_CLONES 1
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUILLANE_AVX2_ROWS 1
-#endif
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__) && !defined(QUILLANE_NO_ROW_CLONES)
 #if defined(__clang__)
 // clang refuses noinline beside target_clones; a cloned function is reached
@@ -142,12 +139,8 @@ inline int KeysInBlock(const std::uint32_t* s, std::uint32_t key)
             d[x] = s[x] & kColourMask;
 }
 
-namespace {
-
 #if defined(QUILLANE_AVX2_ROWS)
-
-// True when the processor has AVX2.
-bool HasAvx2()
+bool detail::HasAvx2()
 {
     static const bool bHas = [] {
         __builtin_cpu_init();
@@ -155,6 +148,20 @@ bool HasAvx2()
     }();
     return bHas;
 }
+
+bool detail::HasAvx512()
+{
+    static const bool bHas = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512bw") != 0;
+    }();
+    return bHas;
+}
+#endif
+
+namespace {
+
+#if defined(QUILLANE_AVX2_ROWS)
 
 // A block of 16 pixels from s, its two halves and the bytes of their
 // compares with the key: 4 bits a pixel, all set for a key pixel.

@@ -4,7 +4,7 @@
 // regions with them).
 //
 // The storage is reached through PixelAccess (gdiplatform.h): pixels
-// 0x00RRGGBB, rows top first, `stride` pixels from one row to the next.
+// 0xAARRGGBB, rows top first, `stride` pixels from one row to the next.
 // Every pointer into it is taken through a call that checks its bounds:
 // AccessPixelRect cuts a rectangle out of a picture only when it lies wholly
 // inside, and PixelRow gives a row only when it exists. The row operations
@@ -27,10 +27,29 @@ namespace quillane::gdi {
 // ---------------------------------------------------------------------------
 // Pixel values
 // ---------------------------------------------------------------------------
-// A colour pixel is 0x00RRGGBB; a COLORREF is 0x00BBGGRR. Raster calls never
-// set the fourth byte of a pixel (bits 24 to 31), and read pixels without it
-// (GetPixel); only a caller writing the storage itself can set it.
+// A colour pixel is 0xAARRGGBB, bytes B, G, R, A in memory; a COLORREF is
+// 0x00BBGGRR. The fourth byte (bits 24 to 31) is alpha for the calls that
+// ask for it and nothing for the others:
+// - calls that take a COLORREF write 0 there (SetPixel, fills, pens,
+//   brushes, shapes, the colours of a monochrome source), and GetPixel
+//   leaves it out; so a bitmap made by CreateCompatibleBitmap, CreateBitmap
+//   or LoadBitmap holds 0 there, as it always has;
+// - whole-pixel compares take it in: a pixel equals a colour (the background
+//   colour of a blit to monochrome, a key of the rows below) only when its
+//   fourth byte is 0;
+// - block copies carry it like the colour bytes (SRCCOPY copies it, the
+//   bitwise operations combine it); copies through 24 bits drop it
+//   (GetDIBits and SetDIBits at 24 bits, BMP files, CopyColourRow); 32-bit
+//   DIB bits carry it both ways (GetDIBits and SetDIBits at 32 bits, the
+//   storage of a DIB section);
+// - AlphaBlend reads it as the source's premultiplied alpha with
+//   AC_SRC_ALPHA, and writes the blended alpha into every colour
+//   destination; a picture loaded from a file (CImage) holds its alpha there,
+//   255 where it has none.
+// A premultiplied pixel has no colour byte above its alpha; BlendRow and
+// AlphaBlend take such pixels (and saturate what others would overflow).
 constexpr std::uint32_t kColourMask = 0x00FFFFFF;
+constexpr std::uint32_t kAlphaMask = 0xFF000000;
 
 // COLORREF <-> pixel: the same swap both ways, the fourth byte dropped.
 constexpr std::uint32_t SwapRB(std::uint32_t c)
@@ -114,6 +133,61 @@ void FillRow(std::uint32_t* d, int n, std::uint32_t value);
 // CopyColourRow over two pictures of the same size, row by row. False, with
 // nothing copied, when their sizes differ.
 bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from);
+
+// ---------------------------------------------------------------------------
+// Alpha
+// ---------------------------------------------------------------------------
+
+// c * a / 255 rounded to the nearest integer (never a tie), c and a in
+// [0, 255]: the one step of all alpha arithmetic.
+constexpr std::uint32_t MulDiv255(std::uint32_t c, std::uint32_t a)
+{
+    const std::uint32_t t = c * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Each of the four bytes of pixel p times a / 255, rounded.
+constexpr std::uint32_t ScalePixel(std::uint32_t p, std::uint32_t a)
+{
+    return MulDiv255(p & 0xFF, a) | MulDiv255((p >> 8) & 0xFF, a) << 8 | MulDiv255((p >> 16) & 0xFF, a) << 16 |
+           MulDiv255(p >> 24, a) << 24;
+}
+
+// Source pixel s blended over destination pixel d as AlphaBlend blends them
+// (wingdi.h) with SourceConstantAlpha k, and AC_SRC_ALPHA when bSourceAlpha
+// (else the source counts as opaque: alpha 255): s scaled by k, then each
+// byte s + d * (255 - as) / 255, rounded, at most 255.
+constexpr std::uint32_t BlendPixel(std::uint32_t d, std::uint32_t s, std::uint32_t k, bool bSourceAlpha)
+{
+    const std::uint32_t scaled = ScalePixel(bSourceAlpha ? s : s | kAlphaMask, k);
+    const std::uint32_t under = ScalePixel(d, 255 - (scaled >> 24));
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sum = ((scaled >> shift) & 0xFF) + ((under >> shift) & 0xFF);
+        out |= (sum > 255 ? 255 : sum) << shift;
+    }
+    return out;
+}
+
+// d = BlendPixel(d, s, k, bSourceAlpha) for n pixels: AlphaBlend with
+// AC_SRC_OVER between colour bitmaps, one-to-one. d and s are the same row or
+// rows that do not overlap. With bSourceAlpha a block of source pixels that
+// are all 0 (fully transparent) is passed over; with k 255 a block that is
+// all opaque (alpha 255, or any block without bSourceAlpha) is copied, its
+// fourth byte 255; the others are blended 16 pixels at a time in AVX-512 or
+// 8 in AVX2 on processors that have them, else 4 at a time in SSE2 (on
+// x86-64). k 0 changes nothing.
+void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+
+// d = s with its three colour bytes times its alpha / 255, rounded: a
+// straight (not premultiplied) pixel made premultiplied, as BlendRow takes
+// it. d and s are the same row or rows that do not overlap.
+void PremultiplyRow(std::uint32_t* d, const std::uint32_t* s, int n);
+
+// True when no pixel of the n from s has a colour byte above its alpha, as
+// in every premultiplied row. (A straight row with a soft edge of light
+// colour has such a byte; a row that passes may still be straight, if dark.)
+bool IsPremultipliedRow(const std::uint32_t* s, int n);
 
 // ---------------------------------------------------------------------------
 // Key runs

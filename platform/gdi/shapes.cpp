@@ -141,12 +141,11 @@ void FillSpan(const DC& dc, Bitmap& bm, int y, std::int64_t x0, std::int64_t x1,
     if (x0 >= x1)
         return;
     auto write = [&](int a, int z) {
-        const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
         const auto n = static_cast<std::size_t>(z - a);
         if (bm.IsMono())
-            FillPixels(bm.mono.data() + off + a, n, monoPixel);
+            FillPixels(bm.MonoAt(a, y), n, monoPixel);
         else
-            FillPixels(bm.colour.data() + off + a, n, colourPixel);
+            FillPixels(bm.ColourAt(a, y), n, colourPixel);
     };
     if (!dc.clip) {
         write(static_cast<int>(x0), static_cast<int>(x1));
@@ -190,12 +189,10 @@ void FillBox(const DC& dc, Bitmap& bm, std::int64_t l, std::int64_t t, std::int6
     ForEachClipRect(dc, box, [&](const RECT& c) {
         const std::size_t w = static_cast<std::size_t>(c.right - c.left);
         for (LONG y = c.top; y < c.bottom; ++y) {
-            const std::size_t off =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width) + static_cast<std::size_t>(c.left);
             if (bm.IsMono())
-                FillPixels(bm.mono.data() + off, w, p.mono);
+                FillPixels(bm.MonoAt(c.left, y), w, p.mono);
             else
-                FillPixels(bm.colour.data() + off, w, p.colour);
+                FillPixels(bm.ColourAt(c.left, y), w, p.colour);
         }
     });
 }

@@ -52,6 +52,20 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 BOOL SetBitmapDimensionEx(HBITMAP hbm, int w, int h, LPSIZE lpsz);
 BOOL GetBitmapDimensionEx(HBITMAP hbit, LPSIZE lpsize);
 
+// A 32-bit colour bitmap whose storage the caller reaches (*ppvBits) and
+// whose fourth byte a pixel is alpha: rows as the DIB format lays them out,
+// bottom first for a positive biHeight, top first for a negative one; each
+// pixel bytes B, G, R, A; all 0 at first. Only BI_RGB at 32 bits with
+// DIB_RGB_COLORS and no file mapping (hSection NULL) are made; NULL (and
+// *ppvBits NULL) for anything else. hdc is not used. The bits live until the
+// bitmap is deleted; what the caller writes there the bitmap shows.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection, DWORD offset);
+// Drawing is never deferred here: nothing to wait for.
+BOOL GdiFlush();
+
+// GetDIBits writes 24 or 32 bits a pixel, SetDIBits reads 1, 4, 8, 24 or
+// 32; at 32 bits both carry the fourth byte of each pixel as it is (alpha,
+// for a bitmap that has it).
 int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi, UINT usage);
 int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits, const BITMAPINFO* lpbmi,
               UINT ColorUse);
@@ -66,6 +80,29 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
                 int hSrc, DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+// Blends the source rectangle over the destination rectangle, stretched
+// (nearest pixel, whatever the stretch mode) when the sizes differ. The
+// source is premultiplied. With SourceConstantAlpha k, each of the four
+// source channels c first becomes c * k / 255; each destination channel d
+// then becomes s + d * (255 - as) / 255 with as the source's alpha after that
+// scaling: its fourth byte with AC_SRC_ALPHA, else 255 (an opaque source).
+// Each division is rounded to the nearest integer, and a sum above 255
+// (only a source whose channel exceeds its alpha, which is not
+// premultiplied) stays 255. The fourth byte of a colour destination is
+// blended like the others, so that a picture composed in a DIB section can
+// be blended in turn. A monochrome source counts as the colours a blit gives
+// it; on a monochrome destination the blended colour becomes 1 when its
+// luminance is at least half of white.
+// FALSE, nothing drawn, for an invalid context, a BlendOp other than
+// AC_SRC_OVER, BlendFlags not 0, an AlphaFormat other than 0 and
+// AC_SRC_ALPHA, a negative width or height, a source rectangle that does not
+// lie wholly inside the source bitmap, or AC_SRC_ALPHA with a source that is
+// not 32 bits a pixel. A zero width or height draws nothing and succeeds.
+// The destination clips as a blit does.
+BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
+                int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn);
+BOOL GdiAlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
+                   int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn);
 int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
 

@@ -54,9 +54,8 @@ typedef const char* LPCSTR;
 typedef char* LPTSTR;
 typedef const char* LPCTSTR;
 
-// Results of the automation calls (negative: failure), and their texts: a
-// BSTR is UTF-8 with its length kept before it (SysAllocString, oleacc.h).
-typedef LONG HRESULT;
+// The texts of the automation calls: a BSTR is UTF-8 with its length kept
+// before it (SysAllocString, oleacc.h).
 typedef char OLECHAR;
 typedef OLECHAR* BSTR;
 
@@ -66,6 +65,40 @@ typedef OLECHAR* BSTR;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
+
+// ---------------------------------------------------------------------------
+// Result codes: an HRESULT is negative for a failure; an error code e
+// becomes the failure HRESULT_FROM_WIN32(e).
+// ---------------------------------------------------------------------------
+typedef std::int32_t HRESULT;
+
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_DATA = 13;
+constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+
+constexpr HRESULT HRESULT_FROM_WIN32(DWORD x)
+{
+    return x == 0 ? 0 : static_cast<HRESULT>((x & 0x0000FFFFu) | 0x80070000u);
+}
+constexpr bool SUCCEEDED(HRESULT hr)
+{
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr)
+{
+    return hr < 0;
+}
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
+constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT DISP_E_MEMBERNOTFOUND = static_cast<HRESULT>(0x80020003u);
 
 // ---------------------------------------------------------------------------
 // Handles. Each kind is a distinct opaque pointer type; HGDIOBJ and HANDLE are
@@ -176,6 +209,35 @@ struct BITMAPINFO
 };
 typedef BITMAPINFO* LPBITMAPINFO;
 typedef BITMAPINFO* PBITMAPINFO;
+
+// What GetObject gives for a DIB section: dsBm.bmBits is its storage, and
+// dsBmih the header it was made with (biHeight's sign gives the row order).
+struct DIBSECTION
+{
+    BITMAP dsBm;
+    BITMAPINFOHEADER dsBmih;
+    DWORD dsBitfields[3];
+    HANDLE dshSection;
+    DWORD dsOffset;
+};
+typedef DIBSECTION* LPDIBSECTION;
+typedef DIBSECTION* PDIBSECTION;
+
+// How AlphaBlend combines: BlendOp AC_SRC_OVER and BlendFlags 0 are the only
+// ones there are; SourceConstantAlpha scales the whole source (255: not at
+// all); AlphaFormat AC_SRC_ALPHA takes each source pixel's fourth byte as its
+// premultiplied alpha, 0 counts every source pixel opaque.
+struct BLENDFUNCTION
+{
+    BYTE BlendOp;
+    BYTE BlendFlags;
+    BYTE SourceConstantAlpha;
+    BYTE AlphaFormat;
+};
+typedef BLENDFUNCTION* PBLENDFUNCTION;
+
+constexpr BYTE AC_SRC_OVER = 0x00;
+constexpr BYTE AC_SRC_ALPHA = 0x01;
 
 #pragma pack(push, 2)
 struct BITMAPFILEHEADER

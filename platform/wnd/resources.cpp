@@ -69,27 +69,6 @@ const T* FindById(const T* table, std::size_t count, UINT id)
     return nullptr;
 }
 
-// MAKEINTRESOURCE(id) or "#id"; false for any other name.
-bool ResourceIdFromName(LPCTSTR name, UINT* id)
-{
-    if (IS_INTRESOURCE(name)) {
-        *id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-        return *id != 0;
-    }
-    if (name[0] != '#' || name[1] == '\0')
-        return false;
-    UINT value = 0;
-    for (const char* p = name + 1; *p; ++p) {
-        if (*p < '0' || *p > '9')
-            return false;
-        value = value * 10 + static_cast<UINT>(*p - '0');
-        if (value > 0xFFFF)
-            return false;
-    }
-    *id = value;
-    return value != 0;
-}
-
 // ---------------------------------------------------------------------------
 // ICO files: a directory of images, each a BITMAPINFOHEADER (height doubled),
 // a colour table for up to 8 bits a pixel, the XOR image and the 1-bit AND
@@ -337,6 +316,32 @@ const DataResource* FindIconResource(HINSTANCE hInstance, UINT nID)
 {
     const ResourceModule* m = FindResourceModule(hInstance);
     return m ? FindById(m->icons, m->iconCount, nID) : nullptr;
+}
+
+const DataResource* FindPngResource(HINSTANCE hInstance, UINT nID)
+{
+    const ResourceModule* m = FindResourceModule(hInstance);
+    return m ? FindById(m->pngs, m->pngCount, nID) : nullptr;
+}
+
+bool ResourceIdFromName(LPCTSTR name, UINT* id)
+{
+    if (IS_INTRESOURCE(name)) {
+        *id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+        return *id != 0;
+    }
+    if (name[0] != '#' || name[1] == '\0')
+        return false;
+    UINT value = 0;
+    for (const char* p = name + 1; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        value = value * 10 + static_cast<UINT>(*p - '0');
+        if (value > 0xFFFF)
+            return false;
+    }
+    *id = value;
+    return value != 0;
 }
 
 const DialogResource* FindDialogResource(UINT nID)

@@ -58,7 +58,7 @@ struct StringResource
 };
 
 // A resource kept as the bytes of its file: a BMP file for a bitmap, an ICO
-// file for an icon.
+// file for an icon, a PNG file for a PNG picture.
 struct DataResource
 {
     UINT id;
@@ -79,6 +79,9 @@ struct ResourceModule
     std::size_t bitmapCount;
     const DataResource* icons;
     std::size_t iconCount;
+    // PNG pictures (the custom type PNG); none in a module made before them.
+    const DataResource* pngs = nullptr;
+    std::size_t pngCount = 0;
 };
 
 // Registers a module (which must outlive its registration) and returns the
@@ -110,6 +113,10 @@ const DialogResource* FindDialogResource(HINSTANCE hInstance, UINT nID);
 const StringResource* FindStringResource(HINSTANCE hInstance, UINT nID);
 const DataResource* FindBitmapResource(HINSTANCE hInstance, UINT nID);
 const DataResource* FindIconResource(HINSTANCE hInstance, UINT nID);
+const DataResource* FindPngResource(HINSTANCE hInstance, UINT nID);
+// The number a resource name stands for: MAKEINTRESOURCE(id) or "#id"; false
+// for any other name.
+bool ResourceIdFromName(LPCTSTR name, UINT* id);
 // The dialog template nID of the application's resource module
 // (AfxGetResourceHandle()); null when there is none.
 const DialogResource* FindDialogResource(UINT nID);

@@ -327,14 +327,18 @@ TEST_F(RcCompilerTest, StringEscapesAndUtf8)
     EXPECT_EQ(s.strings[3].text, "");
 }
 
-TEST_F(RcCompilerTest, BitmapsAndIconsAreReadFromTheScriptsFolder)
+TEST_F(RcCompilerTest, BitmapsIconsAndPngPicturesAreReadFromTheScriptsFolder)
 {
     const std::string bmp = Bmp(3, 2);
+    const std::string png("\x89PNG\r\n\x1A\n and the rest", 21);
     Write("pics/one.bmp", bmp);
     Write("app.ico", IcoHeaderOnly());
+    Write("pics/sprite.png", png);
     const Script s = Compile("#define IDB_ONE 129\n"
                              "IDB_ONE BITMAP MOVEABLE PURE \"pics\\\\one.bmp\"\n"
-                             "128 ICON \"app.ico\"\n",
+                             "128 ICON \"app.ico\"\n"
+                             "131 PNG \"pics/sprite.png\"\n"
+                             "130 PNG \"pics/sprite.png\"\n",
                              "scripts.rc");
     ASSERT_EQ(s.bitmaps.size(), 1u);
     EXPECT_EQ(s.bitmaps[0].id, 129);
@@ -342,7 +346,10 @@ TEST_F(RcCompilerTest, BitmapsAndIconsAreReadFromTheScriptsFolder)
     ASSERT_EQ(s.icons.size(), 1u);
     EXPECT_EQ(s.icons[0].id, 128);
     EXPECT_EQ(s.icons[0].bytes.size(), 22u);
-    EXPECT_EQ(s.dependencies.size(), 3u);
+    ASSERT_EQ(s.pngs.size(), 2u);
+    EXPECT_EQ(s.pngs[0].id, 130) << "sorted by number";
+    EXPECT_EQ(std::string(s.pngs[1].bytes.begin(), s.pngs[1].bytes.end()), png);
+    EXPECT_EQ(s.dependencies.size(), 4u) << "the script and three files, the PNG once";
 }
 
 // Every form of BMP file the compiler takes, compiled into a module and
@@ -420,6 +427,7 @@ struct ErrorCase
 TEST_F(RcCompilerTest, ErrorsNameTheFileAndLine)
 {
     Write("bad.bmp", "not a bitmap");
+    Write("a.png", std::string("\x89PNG\r\n\x1A\n", 8));
     Write("loop.h", "#include \"loop.h\"\n");
     const ErrorCase cases[] = {
         {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", IDC_NOPE, 0, 0, 1, 1\nEND\n", 3, "'IDC_NOPE' is not defined"},
@@ -449,6 +457,9 @@ TEST_F(RcCompilerTest, ErrorsNameTheFileAndLine)
         {"\n\n1 BITMAP \"none.bmp\"\n", 3, "cannot open bitmap file 'none.bmp'"},
         {"1 BITMAP \"bad.bmp\"\n", 1, "'bad.bmp' is not a BMP file"},
         {"1 ICON \"bad.bmp\"\n", 1, "'bad.bmp' is not an icon file"},
+        {"1 PNG \"bad.bmp\"\n", 1, "'bad.bmp' is not a PNG file"},
+        {"\n1 PNG \"none.png\"\n", 2, "cannot open PNG file 'none.png'"},
+        {"1 PNG \"a.png\"\n1 PNG \"a.png\"\n", 2, "duplicate PNG 1"},
         {"1 BITMAP bad.bmp\n", 1, "expected the file name in double quotes"},
         {"#include \"loop.h\"\n", 1, "nests too deeply"},
         {"STRINGTABLE BEGIN\n1 2\nEND\n", 2, "expected the string in double quotes"},

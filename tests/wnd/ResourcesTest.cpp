@@ -837,6 +837,10 @@ TEST_F(ResourceTest, CompiledScriptEmbedsItsFilesByteForByte)
     const DataResource* ico = quillane::wnd::FindIconResource(h, IDI_FIXTURE);
     ASSERT_NE(ico, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(ico->data), ico->size), ReadFile(folder / "ResourcesFixture.ico"));
+    const DataResource* png = quillane::wnd::FindPngResource(h, IDB_FIXTURE_PNG);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(png->data), png->size), ReadFile(folder / "ResourcesFixture.png"));
+    EXPECT_EQ(nullptr, quillane::wnd::FindPngResource(h, IDB_FIXTURE)) << "a bitmap is no PNG resource";
 
     const HBITMAP hbm = LoadBitmap(h, MAKEINTRESOURCE(IDB_FIXTURE));
     ASSERT_NE(hbm, nullptr);

@@ -1,6 +1,7 @@
 // quillane_picgen: draws the demo's pictures and icon and writes them into a folder.
 //
 //   quillane_picgen [--draft] [--preview PREVIEW_DIR] OUT_DIR
+//   quillane_picgen [--draft] [--preview PREVIEW_DIR] --soft OUT_DIR
 //   quillane_picgen [--draft] --photo valley|hurricane FILE.bmp
 //
 // OUT_DIR receives the seven BMP files, QuillaneDemo.ico and the icon's two
@@ -12,6 +13,13 @@
 // --preview also writes composites of the figure with its accessories at their
 // demo positions over each photograph, and 4x enlargements of them.
 // --photo renders just one photograph into FILE.bmp, to try out changes.
+// --soft writes the pictures of the example of alpha layers instead: the
+// photograph lakeside.png and the soft sprites orb.png, leaf.png, cloud.png
+// and pebble.png, PNG files with straight alpha. Each sprite is checked (its
+// size, a transparent margin, soft edges, an opaque body where it has one)
+// and every file read back; --preview then writes the sprites over the
+// photograph and, enlarged, over black and white, where a dark or light
+// fringe would show.
 #include "pictures.h"
 
 #include <cstdio>
@@ -189,8 +197,133 @@ Image iconPreview(const std::vector<IconImage>& icons)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: quillane_picgen [--draft] [--preview PREVIEW_DIR] OUT_DIR\n"
+    std::fprintf(stderr, "usage: quillane_picgen [--draft] [--preview PREVIEW_DIR] [--soft] OUT_DIR\n"
                          "       quillane_picgen [--draft] --photo valley|hurricane FILE.bmp\n");
+}
+
+struct SoftSprite
+{
+    std::string file;
+    RgbaImage image;
+    int w, h;
+    bool opaqueBody; // mostly opaque inside its edge, else mostly see-through
+};
+
+void checkSoft(const SoftSprite& s)
+{
+    const RgbaImage& img = s.image;
+    if (img.w != s.w || img.h != s.h) {
+        fail(s.file, "size " + std::to_string(img.w) + "x" + std::to_string(img.h) + ", expected " +
+                         std::to_string(s.w) + "x" + std::to_string(s.h));
+        return;
+    }
+    int border = 0, soft = 0, opaque = 0, covered = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            const uint8_t a = img.at(x, y).a;
+            const bool bEdge = x == 0 || y == 0 || x == img.w - 1 || y == img.h - 1;
+            border += bEdge && a != 0;
+            soft += a > 0 && a < 255;
+            opaque += a == 255;
+            covered += a > 0;
+        }
+    if (border != 0)
+        fail(s.file, std::to_string(border) + " pixel(s) of the margin are not transparent");
+    if (soft < 2 * (img.w + img.h))
+        fail(s.file, "too few partly transparent pixels for a soft edge");
+    if (covered < img.w * img.h / 8)
+        fail(s.file, "the sprite is missing or tiny");
+    if (s.opaqueBody && opaque < covered / 3)
+        fail(s.file, "the body is not opaque");
+    if (!s.opaqueBody && soft < covered * 2 / 3)
+        fail(s.file, "meant to be see-through");
+}
+
+void writeCheckedPng(const std::filesystem::path& dir, const std::string& file, const RgbaImage& img, bool bAlpha)
+{
+    const std::string path = (dir / file).string();
+    if (!writePng(path, img, bAlpha)) {
+        fail(file, "cannot write " + path);
+        return;
+    }
+    RgbaImage back;
+    std::string why;
+    if (!readPng(path, back, why))
+        fail(file, "read back: " + why);
+    else if (back.w != img.w || back.h != img.h || back.px != img.px)
+        fail(file, "read back: the pixels differ from what was drawn");
+}
+
+RgbaImage opaqueOf(const Image& img)
+{
+    RgbaImage out(img.w, img.h);
+    for (size_t i = 0; i < img.px.size(); ++i)
+        out.px[i] = {img.px[i].r, img.px[i].g, img.px[i].b, 255};
+    return out;
+}
+
+// Straight src over dst at (x0, y0), premultiplying as it goes.
+void blendOver(RgbaImage& dst, const RgbaImage& src, int x0, int y0)
+{
+    for (int y = 0; y < src.h; ++y)
+        for (int x = 0; x < src.w; ++x) {
+            if (x0 + x < 0 || y0 + y < 0 || x0 + x >= dst.w || y0 + y >= dst.h)
+                continue;
+            const Rgba s = src.at(x, y);
+            Rgba& d = dst.at(x0 + x, y0 + y);
+            auto mixByte = [&](uint8_t sc, uint8_t dc) { return uint8_t((sc * s.a + dc * (255 - s.a) + 127) / 255); };
+            d = {mixByte(s.r, d.r), mixByte(s.g, d.g), mixByte(s.b, d.b), 255};
+        }
+}
+
+RgbaImage enlargeRgba(const RgbaImage& src, int k)
+{
+    RgbaImage out(src.w * k, src.h * k);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x)
+            out.at(x, y) = src.at(x / k, y / k);
+    return out;
+}
+
+int runSoft(const std::filesystem::path& outDir, const std::filesystem::path& previewDir, int quality)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    const Image lakeside = drawLakeside(quality);
+    checkSize("lakeside.png", lakeside, 480, 320);
+    const std::vector<SoftSprite> sprites = {{"orb.png", drawGlassOrb(), 96, 108, false},
+                                             {"leaf.png", drawLeaf(), 104, 88, true},
+                                             {"cloud.png", drawCloud(), 144, 92, false},
+                                             {"pebble.png", drawPebble(), 76, 60, true}};
+    for (const SoftSprite& s : sprites)
+        checkSoft(s);
+    if (g_failures == 0) {
+        writeCheckedPng(outDir, "lakeside.png", opaqueOf(lakeside), false);
+        for (const SoftSprite& s : sprites)
+            writeCheckedPng(outDir, s.file, s.image, true);
+    }
+    if (!previewDir.empty()) {
+        std::filesystem::create_directories(previewDir, ec);
+        RgbaImage scene = opaqueOf(lakeside);
+        const int at[][2] = {{60, 150}, {230, 200}, {300, 40}, {160, 250}};
+        for (size_t k = 0; k < sprites.size(); ++k)
+            blendOver(scene, sprites[k].image, at[k][0], at[k][1]);
+        writePng((previewDir / "soft_scene.png").string(), scene, false);
+        for (const SoftSprite& s : sprites)
+            for (const uint8_t ground : {uint8_t(0), uint8_t(255)}) {
+                RgbaImage over(s.w, s.h);
+                for (Rgba& p : over.px)
+                    p = {ground, ground, ground, 255};
+                blendOver(over, s.image, 0, 0);
+                writePng((previewDir / ("soft_" + std::to_string(ground) + "_" + s.file)).string(),
+                         enlargeRgba(over, 4), false);
+            }
+    }
+    if (g_failures != 0) {
+        std::fprintf(stderr, "quillane_picgen: %d problem(s)\n", g_failures);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -199,6 +332,7 @@ int run(int argc, char** argv)
 {
     std::filesystem::path outDir, previewDir;
     std::string photo;
+    bool bSoft = false;
     int quality = 3;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -208,6 +342,8 @@ int run(int argc, char** argv)
             previewDir = argv[++i];
         else if (a == "--photo" && i + 1 < argc)
             photo = argv[++i];
+        else if (a == "--soft")
+            bSoft = true;
         else if (!a.empty() && a[0] != '-' && outDir.empty())
             outDir = a;
         else {
@@ -227,6 +363,8 @@ int run(int argc, char** argv)
         Image img = photo == "valley" ? drawValleyOfFire(quality) : drawHurricaneAftermath(quality);
         return writeBmp24(outDir.string(), img) ? 0 : 1;
     }
+    if (bSoft)
+        return runSoft(outDir, previewDir, quality);
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
 

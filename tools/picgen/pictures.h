@@ -1,4 +1,5 @@
-// Every picture of the demo, each drawn by its own function.
+// Every picture of the demo and of the example of alpha layers, each drawn
+// by its own function.
 #pragma once
 
 #include "raster.h"
@@ -51,5 +52,13 @@ KeyedPicture drawSunglasses();
 
 // The application icon: a 32 x 32 and a 16 x 16 image.
 std::vector<IconImage> drawIcon();
+
+// The pictures of the example of alpha layers: a photograph, 480 x 320, and
+// soft sprites with straight alpha and a transparent margin all round.
+Image drawLakeside(int quality);
+RgbaImage drawGlassOrb(); // 96 x 108, see-through glass and a soft shadow
+RgbaImage drawLeaf();     // 104 x 88, a soft edge and a drop shadow
+RgbaImage drawCloud();    // 144 x 92, soft all over
+RgbaImage drawPebble();   // 76 x 60, opaque, with a contact shadow
 
 } // namespace picgen

@@ -252,77 +252,14 @@ bool readIco4(const std::string& path, std::vector<IconImage>& images, std::stri
     return true;
 }
 
-namespace {
-
-void putBe32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(v >> shift));
-}
-
-uint32_t crc32(const uint8_t* data, size_t n)
-{
-    uint32_t c = 0xffffffffu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= data[i];
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
-    }
-    return c ^ 0xffffffffu;
-}
-
-void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data)
-{
-    putBe32(out, uint32_t(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBe32(out, crc32(out.data() + start, out.size() - start));
-}
-
-} // namespace
-
 bool writeIconPng(const std::string& path, const IconImage& image)
 {
-    const int n = image.size;
-    // Scanlines with filter type 0, then a zlib stream of stored deflate blocks.
-    std::vector<uint8_t> raw;
-    for (int y = 0; y < n; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < n; ++x) {
-            const size_t i = size_t(y) * n + x;
-            const Rgb c = standardPalette16()[image.index[i] & 15];
-            raw.insert(raw.end(), {c.r, c.g, c.b, uint8_t(image.transparent[i] ? 0 : 255)});
-        }
+    RgbaImage img(image.size, image.size);
+    for (size_t i = 0; i < img.px.size(); ++i) {
+        const Rgb c = standardPalette16()[image.index[i] & 15];
+        img.px[i] = {c.r, c.g, c.b, uint8_t(image.transparent[i] ? 0 : 255)};
     }
-    std::vector<uint8_t> zlib = {0x78, 0x01};
-    size_t at = 0;
-    do {
-        const size_t len = std::min<size_t>(raw.size() - at, 65535);
-        const bool last = at + len == raw.size();
-        zlib.push_back(last ? 1 : 0);
-        zlib.insert(zlib.end(), {uint8_t(len), uint8_t(len >> 8), uint8_t(~len), uint8_t(~len >> 8)});
-        zlib.insert(zlib.end(), raw.begin() + long(at), raw.begin() + long(at + len));
-        at += len;
-    } while (at < raw.size());
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBe32(zlib, (b << 16) | a);
-
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> header;
-    putBe32(header, uint32_t(n));
-    putBe32(header, uint32_t(n));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter choice, no interlace
-    putChunk(out, "IHDR", header);
-    putChunk(out, "IDAT", zlib);
-    putChunk(out, "IEND", {});
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    return bool(file);
+    return writePng(path, img, true);
 }
 
 } // namespace picgen

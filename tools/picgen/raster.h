@@ -1,5 +1,5 @@
 // Small raster toolkit of the picture generator: colours, vectors, images
-// and the writers and readers of the two file formats it produces.
+// and the writers and readers of the file formats it produces.
 #pragma once
 
 #include <algorithm>
@@ -102,6 +102,28 @@ inline Vec3 srgb(int r, int g, int b)
     return {lin(r), lin(g), lin(b)};
 }
 
+// A pixel with straight (not premultiplied) alpha, 8 bits each.
+struct Rgba
+{
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+// 8-bit picture with straight alpha, rows top first.
+struct RgbaImage
+{
+    int w = 0, h = 0;
+    std::vector<Rgba> px;
+    RgbaImage() = default;
+    RgbaImage(int width, int height)
+        : w(width)
+        , h(height)
+        , px(size_t(width) * height)
+    {}
+    Rgba& at(int x, int y) { return px[size_t(y) * w + x]; }
+    const Rgba& at(int x, int y) const { return px[size_t(y) * w + x]; }
+};
+
 // 8-bit picture, rows top first.
 struct Image
 {
@@ -158,8 +180,16 @@ bool writeIco4(const std::string& path, const std::vector<IconImage>& images);
 // Reads back what writeIco4 writes: the directory, each image's header, palette
 // indices and mask. False, with the reason, for anything else.
 bool readIco4(const std::string& path, std::vector<IconImage>& images, std::string& why);
-// One icon image as an 8-bit RGBA PNG (stored, not compressed), for the
-// desktop's application menu, which takes icons in that form.
+// One icon image as an 8-bit RGBA PNG, for the desktop's application menu,
+// which takes icons in that form.
 bool writeIconPng(const std::string& path, const IconImage& image);
+
+// 8-bit PNG, not interlaced: RGBA, or RGB when bAlpha is false (the alpha is
+// then left out, so every pixel should be opaque). Each row takes the filter
+// that leaves the smallest sum, and zlib compresses the rows.
+bool writePng(const std::string& path, const RgbaImage& img, bool bAlpha);
+// Reads back exactly the kind of file writePng writes; false, with the
+// reason, for anything else. RGB pixels read as opaque.
+bool readPng(const std::string& path, RgbaImage& img, std::string& why);
 
 } // namespace picgen

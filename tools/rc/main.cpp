@@ -3,9 +3,10 @@
 //   quillane_rc [-I DIR]... [--name NAME] [--symbol SYMBOL] [--depfile FILE]
 //               INPUT.rc OUTPUT.cpp
 //
-// The output registers the script's dialogs, strings, bitmaps and icons with
-// the window platform when the program that compiles it in starts. NAME names
-// the module (default: the script's file name without extension). With
+// The output registers the script's dialogs, strings, bitmaps, icons and PNG
+// pictures with the window platform when the program that compiles it in
+// starts. NAME names the module (default: the script's file name without
+// extension). With
 // SYMBOL the module is instead a global constant of that name, registered by
 // the program itself. FILE receives the make-style list of every file the
 // script read.

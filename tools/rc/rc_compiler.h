@@ -5,7 +5,8 @@
 // #elif/#else/#endif, #pragma ignored), strips comments and expands object-like
 // macros into a token stream that remembers each token's file and line. The
 // parser then reads the statements: DIALOG and DIALOGEX templates, STRINGTABLE,
-// BITMAP and ICON files and top-level LANGUAGE. Numbers are evaluated as
+// BITMAP and ICON files, PNG files (the custom resource type that resource
+// editors write for PNG pictures) and top-level LANGUAGE. Numbers are evaluated as
 // 32-bit values; names that no #define gives come from a built-in table of the
 // standard window, dialog and control style constants.
 //
@@ -75,7 +76,8 @@ struct StringEntry
     SourceLocation where;
 };
 
-// A BITMAP or ICON statement: the file's bytes, read when the script is compiled.
+// A BITMAP, ICON or PNG statement: the file's bytes, read when the script is
+// compiled.
 struct FileResource
 {
     std::uint16_t id = 0;
@@ -90,6 +92,7 @@ struct Script
     std::vector<StringEntry> strings;      // sorted by id
     std::vector<FileResource> bitmaps;     // sorted by id
     std::vector<FileResource> icons;       // sorted by id
+    std::vector<FileResource> pngs;        // sorted by id
     std::vector<std::string> dependencies; // every file read: the script, headers, pictures
 };
 

@@ -155,6 +155,7 @@ void WriteSource(const Script& script, const std::string& moduleName, std::ostre
 
     WriteFileTable(script.bitmaps, "Bitmap", "kBitmaps", out);
     WriteFileTable(script.icons, "Icon", "kIcons", out);
+    WriteFileTable(script.pngs, "Png", "kPngs", out);
 
     auto table = [](bool any, const char* name) { return any ? std::string(name) : "nullptr"; };
     if (!symbol.empty())
@@ -171,6 +172,8 @@ void WriteSource(const Script& script, const std::string& moduleName, std::ostre
         << "    .bitmapCount = " << script.bitmaps.size() << ",\n"
         << "    .icons = " << table(!script.icons.empty(), "kIcons") << ",\n"
         << "    .iconCount = " << script.icons.size() << ",\n"
+        << "    .pngs = " << table(!script.pngs.empty(), "kPngs") << ",\n"
+        << "    .pngCount = " << script.pngs.size() << ",\n"
         << "};\n";
     if (!symbol.empty())
         return;

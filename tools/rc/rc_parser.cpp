@@ -101,6 +101,23 @@ std::string Where(const SourceLocation& at)
     return at.file + ":" + std::to_string(at.line);
 }
 
+// Whether an ICON or PNG file (what: "icon", "PNG") starts
+// as its format does.
+bool HasFileSignature(const std::string& what, const std::vector<std::uint8_t>& bytes)
+{
+    if (what == "PNG") {
+        static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        return bytes.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes.begin());
+    }
+    return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0 &&
+           (bytes[4] | bytes[5]) != 0;
+}
+
+std::string FileKind(const std::string& what)
+{
+    return what == "PNG" ? "a PNG file" : "an icon file";
+}
+
 class Parser
 {
 public:
@@ -130,6 +147,7 @@ public:
         std::sort(m_script.strings.begin(), m_script.strings.end(), byId);
         std::sort(m_script.bitmaps.begin(), m_script.bitmaps.end(), byId);
         std::sort(m_script.icons.begin(), m_script.icons.end(), byId);
+        std::sort(m_script.pngs.begin(), m_script.pngs.end(), byId);
     }
 
 private:
@@ -249,6 +267,9 @@ private:
         } else if (IsKeyword(type, "ICON")) {
             Next();
             FileResourceStatement(id, at, m_script.icons, "icon");
+        } else if (IsKeyword(type, "PNG")) {
+            Next();
+            FileResourceStatement(id, at, m_script.pngs, "PNG");
         } else if (type.kind == TokenKind::Identifier) {
             Fail("unsupported resource type '" + type.text + "'");
         } else {
@@ -300,15 +321,13 @@ private:
             throw CompileError(nameAt, std::string("cannot read ") + what + " file '" + name + "'");
 
         // A wrong file fails the build, not the program: a bitmap is read as
-        // LoadBitmap reads it, an icon only looked at.
-        const bool isBitmap = std::string(what) == "bitmap";
-        if (isBitmap) {
+        // LoadBitmap reads it, an icon or a PNG picture only looked at.
+        if (std::string(what) == "bitmap") {
             const std::string problem = gdi::BmpFileProblem(bytes.data(), bytes.size());
             if (!problem.empty())
                 throw CompileError(nameAt, "'" + name + "' is not a BMP file that LoadBitmap reads: " + problem);
-        } else if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 1 || bytes[3] != 0 ||
-                   (bytes[4] | bytes[5]) == 0) {
-            throw CompileError(nameAt, "'" + name + "' is not an icon file");
+        } else if (!HasFileSignature(what, bytes)) {
+            throw CompileError(nameAt, "'" + name + "' is not " + FileKind(what));
         }
         list.push_back(FileResource{id, found, std::move(bytes), at});
         m_script.dependencies.push_back(found);
