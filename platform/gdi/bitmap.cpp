@@ -1,5 +1,5 @@
-// Bitmaps: creation, dimensions, pixels, device-independent bits and BMP
-// file images.
+// Bitmaps: creation, dimensions, pixels, device-independent bits, BMP file
+// images, and what is kept with a bitmap that is derived from its pixels.
 #include <cstring>
 #include <limits>
 #include <new>
@@ -191,15 +191,6 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy)
     return MakeCompatibleBitmap(hdc, cx, cy, true);
 }
 
-namespace {
-std::uint64_t g_dimensionChanges = 0;
-}
-
-std::uint64_t quillane::gdi::BitmapDimensionChanges()
-{
-    return g_dimensionChanges;
-}
-
 BOOL SetBitmapDimensionEx(HBITMAP hbm, int w, int h, LPSIZE lpsz)
 {
     Bitmap* bm = LookupBitmap(hbm);
@@ -208,7 +199,6 @@ BOOL SetBitmapDimensionEx(HBITMAP hbm, int w, int h, LPSIZE lpsz)
     if (lpsz)
         *lpsz = bm->dimension;
     bm->dimension = SIZE{w, h};
-    ++g_dimensionChanges;
     return TRUE;
 }
 
@@ -412,12 +402,32 @@ bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access)
     return true;
 }
 
-std::uint64_t BitmapWriteStamp(HBITMAP hbm)
+const KeyRuns* BitmapKeyRuns(HBITMAP hbm, std::uint32_t key)
 {
-    const Bitmap* bm = ColourBitmap(hbm);
-    if (!bm || bm->bWritesUnseen)
-        return 0;
-    return bm->writeStamp;
+    Bitmap* bm = ColourBitmap(hbm);
+    if (!bm || bm->bWritesUnseen || bm->width <= 0 || bm->height <= 0)
+        return nullptr;
+    try {
+        // The first call since the last write only notes the key.
+        if (!bm->keyRuns || bm->keyRuns->key != key) {
+            bm->keyRuns = std::make_unique<Bitmap::KeyRunsMemo>();
+            bm->keyRuns->key = key;
+            return nullptr;
+        }
+        Bitmap::KeyRunsMemo& memo = *bm->keyRuns;
+        if (!memo.bMade) {
+            memo.bMade = true;
+            PixelAccess pixels;
+            ColourStorage(hbm, &pixels);
+            auto runs = std::make_unique<KeyRuns>();
+            if (MakeKeyRuns(pixels, key, runs.get()))
+                memo.runs = std::move(runs);
+        }
+        return memo.runs.get();
+    } catch (const std::bad_alloc&) {
+        bm->keyRuns.reset();
+        return nullptr;
+    }
 }
 
 bool IsBitmapHeld(HBITMAP hbm)

@@ -179,10 +179,6 @@ struct Object
     int selectCount = 0;        // contexts holding it
 };
 
-// A value no bitmap's pixels have had before: each write of a bitmap's
-// pixels takes a new one (NoteWrite), so that equal stamps mean equal pixels.
-std::uint64_t NextWriteStamp();
-
 struct Bitmap : Object
 {
     Bitmap()
@@ -195,13 +191,24 @@ struct Bitmap : Object
     std::vector<std::uint8_t> mono;    // bpp 1: width * height bytes
     SIZE dimension{0, 0};
     HDC selectedInto = nullptr;
-    // Moved on by every call that may write the pixels (BitmapWriteStamp).
+    // What is derived from the pixels and kept with them (BitmapKeyRuns):
+    // the key it was asked for, whether it was asked once since the last
+    // write, and the runs once made (null: not made, or too short to pay).
+    struct KeyRunsMemo
+    {
+        std::uint32_t key = 0;
+        bool bMade = false;
+        std::unique_ptr<KeyRuns> runs;
+    };
+    std::unique_ptr<KeyRunsMemo> keyRuns;
     // Once its storage has been handed out for writes at any later time
-    // (AccessBitmapPixels), a bitmap's pixels can change unseen.
-    std::uint64_t writeStamp = NextWriteStamp();
+    // (AccessBitmapPixels), a bitmap's pixels can change unseen, and nothing
+    // is derived from them any more.
     bool bWritesUnseen = false;
     bool IsMono() const { return bpp == 1; }
-    void NoteWrite() { writeStamp = NextWriteStamp(); }
+    // The one gate that every call that may write the pixels passes: what
+    // was derived from them goes.
+    void NoteWrite() { keyRuns.reset(); }
 };
 
 struct Pen : Object

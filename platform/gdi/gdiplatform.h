@@ -28,8 +28,8 @@ ObjectCounts GetObjectCounts();
 // The live storage of a 32-bit colour bitmap: pixels 0x00RRGGBB, rows top
 // first, `stride` pixels from one row to the next. Valid until the bitmap is
 // deleted. AccessBitmapPixels fails (false) for anything but a colour bitmap.
-// Its caller may write the pixels at any time after, so the bitmap has no
-// write stamp from then on.
+// Its caller may write the pixels at any time after, so nothing derived from
+// them (BitmapKeyRuns, pixelrows.h) is kept for the bitmap from then on.
 struct PixelAccess
 {
     std::uint32_t* bits = nullptr;
@@ -42,24 +42,11 @@ bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access);
 // The same storage for a caller that only reads it.
 bool AccessBitmapPixelsToRead(HBITMAP hbm, PixelAccess* access);
 // The same storage for a caller that writes it now, before its next raster
-// call: the bitmap's write stamp moves on.
+// call: what was derived from the pixels is dropped, as by any write.
 bool AccessBitmapPixelsToWrite(HBITMAP hbm, PixelAccess* access);
-
-// A value that changes whenever the raster calls may have changed a pixel of
-// the colour bitmap (drawing into a context that holds it, SetPixel,
-// SetDIBits, AccessBitmapPixelsToWrite) and that no other bitmap's pixels
-// have ever had: a caller that keeps something made from the pixels knows it
-// still true while the stamp stays the same. 0, matching nothing, for no
-// colour bitmap or one whose storage AccessBitmapPixels has handed out.
-std::uint64_t BitmapWriteStamp(HBITMAP hbm);
 
 // True when a context holds the bitmap, so that no other can select it.
 bool IsBitmapHeld(HBITMAP hbm);
-
-// How many times any bitmap's recorded dimension has been set
-// (SetBitmapDimensionEx): a caller that remembers recorded sizes of bitmaps
-// knows them all still true while the count stays the same.
-std::uint64_t BitmapDimensionChanges();
 
 // True when every pixel of rc (a non-empty rectangle) lies in the region: a
 // caller about to add rc to the region can tell that nothing would change.

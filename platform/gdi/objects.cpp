@@ -142,12 +142,6 @@ void Free(HGDIOBJ h)
     dead.reset(); // after the table is consistent, in case the destructor looks things up
 }
 
-std::uint64_t NextWriteStamp()
-{
-    static std::uint64_t s_clock = 0;
-    return ++s_clock;
-}
-
 Bitmap* HeldBitmap(const DC& dc)
 {
     Object* o = LookupHeld(dc.bitmap);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -273,6 +274,26 @@ QUILLANE_ROW_LOOP int FindNonKeyRunEdges(const std::uint32_t* __restrict s, int 
         nonKey |= std::uint64_t{(s[x + k] & mask) != key} << k;
     out = WriteEdges(out, x, nonKey ^ (nonKey << 1 | nonKeyBefore));
     return static_cast<int>(out - edges);
+}
+
+bool MakeKeyRuns(const PixelAccess& pixels, std::uint32_t key, KeyRuns* runs)
+{
+    const std::size_t most =
+        Count(pixels.width) * Count(pixels.height) / static_cast<std::size_t>(kKeyRunPixelsAtLeast) * 2;
+    runs->rowStart.assign(1, 0);
+    runs->edges.clear();
+    std::vector<int> row(Count(pixels.width) + 1);
+    for (int y = 0; y < pixels.height; y++) {
+        const int n = FindNonKeyRunEdges(PixelRow(pixels, y), pixels.width, key, 0xFFFFFFFFu, row.data());
+        if (runs->edges.size() + Count(n) > most) {
+            *runs = KeyRuns{};
+            return false;
+        }
+        runs->edges.insert(runs->edges.end(), row.begin(), row.begin() + n);
+        runs->rowStart.push_back(static_cast<int>(runs->edges.size()));
+    }
+    assert(runs->rowStart.size() == Count(pixels.height) + 1 && runs->edges.size() % 2 == 0);
+    return true;
 }
 
 bool FindNonKeyRuns(const PixelAccess& pixels, std::uint32_t key, std::uint32_t mask, std::vector<RECT>* runs)
