@@ -23,13 +23,6 @@ using namespace quillane::test;
 constexpr int W = 72;
 constexpr int H = 48;
 
-const std::vector<std::string> kShape = {
-    "MMKKWWMM", "MKRRGGKM", "KRRBBGGK", "KRRBBGGK", "MKRRGGKM", "MMKKWWMM",
-};
-const std::vector<std::string> kBlock = {
-    "RRRRRRRRRR", "RYYYYYYYYR", "RYBBBBBBYR", "RYYYYYYYYR", "RRRRRRRRRR",
-};
-
 class DamageTest : public CtrlWindowTest
 {
 protected:

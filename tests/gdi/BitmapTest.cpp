@@ -355,7 +355,7 @@ TEST_F(DibTest, RoundTripForEveryRowPadding)
     const Rows pictures[] = {
         {"R", "G", "B"},             // width 1: 3 bytes + 1 padding
         {"RGBY", "MCKW"},            // width 4: 12 bytes, no padding
-        {"RGBYM", "CKWgo", "dRGBY"}, // width 5: 15 bytes + 1 padding
+        {"RGBYM", "CKW.o", "dRGBY"}, // width 5: 15 bytes + 1 padding
     };
     for (const Rows& pic : pictures) {
         for (int bpp : {24, 32}) {
@@ -558,7 +558,7 @@ TEST(BmpFileTest, LoadsEveryDepthBothWaysUp)
     } cases[] = {
         {"24 bits, width 3", {3, 2, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0xFFFF00}}, {"RGB", "WKY"}},
         {"24 bits top-down", {3, -2, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0xFFFF00}}, {"RGB", "WKY"}},
-        {"32 bits", {2, 2, 32, {}, {0xFF00FF, 0x00FFFF, 0x800000, 0x808080}}, {"MC", "dg"}},
+        {"32 bits", {2, 2, 32, {}, {0xFF00FF, 0x00FFFF, 0x800000, 0x808080}}, {"MC", "d."}},
         {"8 bits", {3, 1, 8, kTable, {1, 2, 3}}, {"RGB"}},
         {"4 bits, odd width", {3, 2, 4, kTable, {3, 2, 1, 0, 1, 3}}, {"BGR", "KRB"}},
         {"1 bit, width 9", {9, 1, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, {1, 0, 1, 1, 0, 0, 0, 1, 1}}, {"WKWWKKKWW"}},
@@ -578,7 +578,7 @@ TEST(BmpFileTest, LoadsEveryDepthBothWaysUp)
 
 TEST(BmpFileTest, WriteThenLoadGivesTheSamePicture)
 {
-    for (const Rows& pic : {Rows{"R"}, Rows{"RGBY", "MCKW"}, Rows{"RGBYM", "CKWgo", "dRGBY"}}) {
+    for (const Rows& pic : {Rows{"R"}, Rows{"RGBY", "MCKW"}, Rows{"RGBYM", "CKW.o", "dRGBY"}}) {
         HBITMAP bm = MakeColour(pic);
         std::vector<std::uint8_t> file;
         ASSERT_TRUE(WriteBmpFile(bm, &file));
