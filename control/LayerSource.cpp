@@ -21,11 +21,18 @@ bool MemoryPixels(const CBitmap& bitmap, PixelUse use, gdi::PixelAccess* pPixels
 
 namespace {
 
+// Runs at most this long are copied or filled in place, a pixel at a time:
+// a call of a row operation costs more than their pixels (the lines of a
+// grid are runs of two or three).
+constexpr int kInlineRunPixels = 8;
+
 // Copies into the n pixels d those of s that are not the key, as
-// CopyKeyedRow gives them, from the runs of the bitmap row that s lies in
-// (`edges`); s is pixel `from` of that row.
-void CopyRuns(std::uint32_t* d, const std::uint32_t* s, int n, std::span<const int> edges, int from)
+// CopyKeyedRow gives them, from the runs of bitmap row r that s lies in; s is
+// pixel `from` of that row. A run of one colour is filled with it.
+void CopyRuns(std::uint32_t* d, const std::uint32_t* s, int n, const gdi::KeyRuns& runs, int r, int from)
 {
+    const std::span<const int> edges = runs.Row(r);
+    const std::size_t first = static_cast<std::size_t>(runs.rowStart[static_cast<std::size_t>(r)]);
     // The first run that ends after `from`: an edge past it at an odd
     // place is the end of a run that began before.
     auto edge = std::upper_bound(edges.begin(), edges.end(), from);
@@ -34,7 +41,18 @@ void CopyRuns(std::uint32_t* d, const std::uint32_t* s, int n, std::span<const i
     for (; edge != edges.end() && *edge < from + n; edge += 2) {
         const int left = std::max(*edge, from);
         const int right = std::min(*(edge + 1), from + n);
-        gdi::CopyColourRow(d + (left - from), s + (left - from), right - left);
+        const std::uint32_t fill = runs.FillOf(first + static_cast<std::size_t>(edge - edges.begin()));
+        std::uint32_t* to = d + (left - from);
+        const std::uint32_t* at = s + (left - from);
+        const int count = right - left;
+        if (count <= kInlineRunPixels) {
+            for (int x = 0; x < count; x++)
+                to[x] = fill != gdi::kMixedRun ? fill : at[x] & gdi::kColourMask;
+        } else if (fill != gdi::kMixedRun) {
+            gdi::FillRow(to, count, fill);
+        } else {
+            gdi::CopyColourRow(to, at, count);
+        }
     }
 }
 
@@ -56,7 +74,7 @@ void LayerSource::DrawSpan(std::uint32_t* row, int y, int left, int right) const
         gdi::CopyKeyedRow(row + left, s, right - left, key);
         break;
     case SourceKernel::Runs:
-        CopyRuns(row + left, s, right - left, runs->Row(BitmapRow(y)), BitmapX(left));
+        CopyRuns(row + left, s, right - left, *runs, BitmapRow(y), BitmapX(left));
         break;
     }
 }

@@ -65,9 +65,12 @@ inline void ForIndices(std::size_t n, F&& f)
         f(i);
 }
 
-// The plain loop of the keyed copy (pixelrows.h), taken on processors
-// without AVX2; named here so that it is checked on every processor.
+// The plain loops of the row operations of pixelrows.h that are written
+// for AVX2 as well, taken on processors without it; named here so that they
+// are checked on every processor.
 void CopyKeyedRowPortable(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
+void CopyColourRowPortable(std::uint32_t* d, const std::uint32_t* s, int n);
+void FillRowPortable(std::uint32_t* d, int n, std::uint32_t value);
 
 // Fills n pixels with one value.
 template <class T>

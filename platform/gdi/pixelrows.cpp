@@ -110,7 +110,8 @@ void CopyRow(std::uint32_t* d, const std::uint32_t* s, int n)
     std::memcpy(d, s, Count(n) * sizeof(std::uint32_t));
 }
 
-[[gnu::noinline]] void CopyColourRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n)
+[[gnu::noinline]] void detail::CopyColourRowPortable(std::uint32_t* __restrict d, const std::uint32_t* __restrict s,
+                                                     int n)
 {
     ForIndices(Count(n), [&](std::size_t i) { d[i] = s[i] & kColourMask; });
 }
@@ -208,6 +209,37 @@ constexpr int kAvx2Block = 16;
             d[x] = s[x] & kColourMask;
 }
 
+// Lanes [0, n) of 8 set, for the last, shorter block of a row (n < 8): a
+// masked load reads, and a masked store writes, only the pixels of the row.
+[[gnu::target("avx2")]] inline __m256i FirstLanes(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+[[gnu::target("avx2")]] void CopyColourRowAvx2(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n)
+{
+    const __m256i vColour = _mm256_set1_epi32(static_cast<int>(kColourMask));
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)), vColour));
+    if (x < n) {
+        const __m256i lanes = FirstLanes(n - x);
+        const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + x), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + x), lanes, _mm256_and_si256(v, vColour));
+    }
+}
+
+[[gnu::target("avx2")]] void FillRowAvx2(std::uint32_t* __restrict d, int n, std::uint32_t value)
+{
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), v);
+    if (x < n)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + x), FirstLanes(n - x), v);
+}
+
 #endif
 
 } // namespace
@@ -232,9 +264,31 @@ void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t
         __builtin_prefetch(s + x);
 }
 
-[[gnu::noinline]] void FillRow(std::uint32_t* __restrict d, int n, std::uint32_t value)
+[[gnu::noinline]] void detail::FillRowPortable(std::uint32_t* __restrict d, int n, std::uint32_t value)
 {
     FillPixels(d, Count(n), value);
+}
+
+void CopyColourRow(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+#if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx2()) {
+        CopyColourRowAvx2(d, s, n);
+        return;
+    }
+#endif
+    CopyColourRowPortable(d, s, n);
+}
+
+void FillRow(std::uint32_t* d, int n, std::uint32_t value)
+{
+#if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx2()) {
+        FillRowAvx2(d, n, value);
+        return;
+    }
+#endif
+    FillRowPortable(d, n, value);
 }
 
 bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from)
@@ -276,12 +330,28 @@ QUILLANE_ROW_LOOP int FindNonKeyRunEdges(const std::uint32_t* __restrict s, int 
     return static_cast<int>(out - edges);
 }
 
+namespace {
+
+// The colour of the n pixels from s, fourth byte dropped, when they all have
+// it; kMixedRun when they differ.
+std::uint32_t UniformColour(const std::uint32_t* s, int n)
+{
+    const std::uint32_t colour = s[0] & kColourMask;
+    for (int x = 1; x < n; x++)
+        if ((s[x] & kColourMask) != colour)
+            return kMixedRun;
+    return colour;
+}
+
+} // namespace
+
 bool MakeKeyRuns(const PixelAccess& pixels, std::uint32_t key, KeyRuns* runs)
 {
     const std::size_t most =
         Count(pixels.width) * Count(pixels.height) / static_cast<std::size_t>(kKeyRunPixelsAtLeast) * 2;
     runs->rowStart.assign(1, 0);
     runs->edges.clear();
+    runs->fills.clear();
     std::vector<int> row(Count(pixels.width) + 1);
     for (int y = 0; y < pixels.height; y++) {
         const int n = FindNonKeyRunEdges(PixelRow(pixels, y), pixels.width, key, 0xFFFFFFFFu, row.data());
@@ -291,8 +361,12 @@ bool MakeKeyRuns(const PixelAccess& pixels, std::uint32_t key, KeyRuns* runs)
         }
         runs->edges.insert(runs->edges.end(), row.begin(), row.begin() + n);
         runs->rowStart.push_back(static_cast<int>(runs->edges.size()));
+        for (int i = 0; i < n; i += 2)
+            runs->fills.push_back(
+                UniformColour(PixelRow(pixels, y) + row[Count(i)], row[Count(i) + 1] - row[Count(i)]));
     }
-    assert(runs->rowStart.size() == Count(pixels.height) + 1 && runs->edges.size() % 2 == 0);
+    assert(runs->rowStart.size() == Count(pixels.height) + 1 && runs->edges.size() % 2 == 0 &&
+           runs->fills.size() * 2 == runs->edges.size());
     return true;
 }
 

@@ -144,12 +144,16 @@ int FindNonKeyRunEdges(const std::uint32_t* s, int n, std::uint32_t key, std::ui
 // The runs of FindNonKeyRunEdges (mask 0xFFFFFFFF: the pixels a keyed copy
 // changes) of every row of a picture: row r's runs are [edges[i],
 // edges[i + 1]) for even i from rowStart[r] up to rowStart[r + 1], left to
-// right, apart and not touching, inside the row. Checked when made (in
-// debug builds).
+// right, apart and not touching, inside the row. Run k (edges 2k and
+// 2k + 1) has fills[k]: the one colour, fourth byte dropped, that a keyed
+// copy writes at every pixel of it, or kMixedRun when its pixels differ; a
+// uniform run is drawn by a fill, without reading the picture. Checked when
+// made (in debug builds).
 struct KeyRuns
 {
-    std::vector<int> rowStart; // one more than the rows, the first 0
-    std::vector<int> edges;    // an even number
+    std::vector<int> rowStart;        // one more than the rows, the first 0
+    std::vector<int> edges;           // an even number
+    std::vector<std::uint32_t> fills; // half as many as edges
 
     // Row r's edges, left to right, two a run; r must be a row of the picture.
     std::span<const int> Row(int r) const
@@ -158,7 +162,13 @@ struct KeyRuns
         const auto last = static_cast<std::size_t>(rowStart[static_cast<std::size_t>(r) + 1]);
         return std::span<const int>(edges).subspan(first, last - first);
     }
+    // The fill of the run whose left edge is edges[i].
+    std::uint32_t FillOf(std::size_t i) const { return fills[i / 2]; }
 };
+
+// The fill of a run whose pixels are not all one colour: no colour is, as a
+// colour's fourth byte is 0.
+constexpr std::uint32_t kMixedRun = 0xFFFFFFFFu;
 
 // Runs pay for a copy by runs when they are long: on average a run and the
 // gap after it span at least this many pixels. Shorter ones cost more to
