@@ -96,7 +96,7 @@ public:
 
 benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b)
 {
-    return b->UseRealTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+    return b->UseRealTime()->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 }
 
 } // namespace quillane::bench

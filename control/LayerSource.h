@@ -10,7 +10,9 @@
 #include "pixelrows.h"
 #include "WideRect.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 namespace quillane::control {
 
@@ -52,15 +54,28 @@ struct LayerSource
     const gdi::KeyRuns* runs = nullptr;
     POINT inLayer{0, 0};
 
-    // Target row y's row in the bitmap; bitmap x in the target and back.
-    int BitmapRow(int y) const { return inLayer.y + (y - rc.top); }
+    // What a kernel reads of one target row of the source, found once a row:
+    // the source's pixels of the row (pixel rc.left first) and, drawn by runs,
+    // the row's run edges in target coordinates' bitmap origin (bitmap x) and
+    // their fills.
+    struct Row
+    {
+        const std::uint32_t* pixels;
+        const int* edges = nullptr; // edgeCount of them, bitmap x
+        int edgeCount = 0;
+        const std::uint32_t* fills = nullptr; // one a run
+    };
+    // Row y of the target, which the source crosses.
+    inline Row RowAt(int y) const;
+
+    // Bitmap x in the target and back.
     int TargetX(int x) const { return x + (rc.left - inLayer.x); }
     int BitmapX(int x) const { return x - (rc.left - inLayer.x); }
 
-    // The pixels [first.left, first.right) and [last.left, last.right) of
-    // target row y that a draw of the source surely writes: its whole reach
-    // when opaque, its first and last runs cut to its reach when drawn by
-    // runs, none (empty spans) when keyed. What lies under them cannot show.
+    // The pixels [firstLeft, firstRight) and [lastLeft, lastRight) of target
+    // row `row` that a draw of the source surely writes: its whole reach when
+    // opaque, its first and last runs cut to its reach when drawn by runs,
+    // none (empty spans) when keyed. What lies under them cannot show.
     struct Covered
     {
         int firstLeft = 0;
@@ -68,11 +83,13 @@ struct LayerSource
         int lastLeft = 0;
         int lastRight = 0;
     };
-    Covered CoveredAtTheEnds(int y) const;
+    inline Covered CoveredAtTheEnds(const Row& row) const;
 
-    // The pixels [left, right) of target row y, given as `row`, take the
-    // source's part of them, if any, by the source's kernel.
-    void DrawSpan(std::uint32_t* row, int y, int left, int right) const;
+    // The pixels [left, right) of a target row, given as `target`, take the
+    // source's part of them, if any, by the source's kernel. Inline, with
+    // RowAt and CoveredAtTheEnds, so that row composition makes no call a
+    // source a row but for the pixel work itself.
+    inline void DrawSpan(std::uint32_t* target, const Row& row, int left, int right) const;
 
     // The whole draw onto `target`, the picture the source was made for.
     void Draw(const gdi::PixelAccess& target) const;
@@ -108,5 +125,105 @@ bool MakeSource(const gdi::PixelAccess& layer, const LayerDraw& draw, const gdi:
 // A keyed layer drawn across fewer pixels than this is drawn by comparing
 // its pixels: its rows are read whole either way, a few cache lines each.
 constexpr LONG kRunsPayFromWidth = 256;
+
+// ---------------------------------------------------------------------------
+// The kernels
+// ---------------------------------------------------------------------------
+
+namespace sourcekernels {
+
+// Runs at most this long are copied or filled in place, a pixel at a time:
+// a call of a row operation costs more than their pixels.
+constexpr int kInlineRunPixels = 8;
+
+// Copies into the n pixels d those of s that are not the key, as
+// CopyKeyedRow gives them, from the runs of the bitmap row that s lies in
+// (edges, fills); s is pixel `from` of that row. A run of one colour is
+// filled with it.
+inline void CopyRuns(std::uint32_t* d, const std::uint32_t* s, int n, const LayerSource::Row& row, int from)
+{
+    const int* edges = row.edges;
+    const int* end = row.edges + row.edgeCount;
+    // The first run that ends after `from`: an edge past it at an odd
+    // place is the end of a run that began before. A span from the row's
+    // first run on, the common case, needs no search.
+    const int* edge = edges;
+    if (edge != end && from > *edge) {
+        edge = std::upper_bound(edges, end, from);
+        if ((edge - edges) % 2 == 1)
+            --edge;
+    }
+    for (; edge != end && *edge < from + n; edge += 2) {
+        const int left = std::max(*edge, from);
+        const int count = std::min(*(edge + 1), from + n) - left;
+        const std::uint32_t fill = row.fills[(edge - edges) / 2];
+        std::uint32_t* to = d + (left - from);
+        const std::uint32_t* at = s + (left - from);
+        if (fill != gdi::kMixedRun) {
+            if (count <= kInlineRunPixels)
+                std::fill_n(to, count, fill);
+            else
+                gdi::FillRow(to, count, fill);
+        } else if (count <= kInlineRunPixels) {
+            for (int x = 0; x < count; x++)
+                to[x] = at[x] & gdi::kColourMask;
+        } else {
+            gdi::CopyColourRow(to, at, count);
+        }
+    }
+}
+
+} // namespace sourcekernels
+
+inline LayerSource::Row LayerSource::RowAt(int y) const
+{
+    Row row;
+    row.pixels = from.bits + static_cast<std::size_t>(y - rc.top) * static_cast<std::size_t>(from.stride);
+    if (kernel == SourceKernel::Runs) {
+        const std::size_t r = static_cast<std::size_t>(inLayer.y + (y - rc.top));
+        const std::size_t first = static_cast<std::size_t>(runs->rowStart[r]);
+        row.edges = runs->edges.data() + first;
+        row.edgeCount = runs->rowStart[r + 1] - runs->rowStart[r];
+        row.fills = runs->fills.data() + first / 2;
+    }
+    return row;
+}
+
+inline void LayerSource::DrawSpan(std::uint32_t* target, const Row& row, int left, int right) const
+{
+    left = std::max<int>(left, rc.left);
+    right = std::min<int>(right, rc.right);
+    if (left >= right)
+        return;
+    const std::uint32_t* s = row.pixels + (left - rc.left);
+    switch (kernel) {
+    case SourceKernel::Opaque:
+        gdi::CopyRow(target + left, s, right - left);
+        break;
+    case SourceKernel::Keyed:
+        gdi::CopyKeyedRow(target + left, s, right - left, key);
+        break;
+    case SourceKernel::Runs:
+        sourcekernels::CopyRuns(target + left, s, right - left, row, BitmapX(left));
+        break;
+    }
+}
+
+inline LayerSource::Covered LayerSource::CoveredAtTheEnds(const Row& row) const
+{
+    switch (kernel) {
+    case SourceKernel::Opaque:
+        return Covered{rc.left, rc.right, 0, 0};
+    case SourceKernel::Keyed:
+        return Covered{};
+    case SourceKernel::Runs:
+        break;
+    }
+    if (row.edgeCount == 0)
+        return Covered{};
+    const int* last = row.edges + row.edgeCount - 2;
+    return Covered{std::max<int>(TargetX(row.edges[0]), rc.left), std::min<int>(TargetX(row.edges[1]), rc.right),
+                   std::max<int>(TargetX(last[0]), rc.left), std::min<int>(TargetX(last[1]), rc.right)};
+}
 
 } // namespace quillane::control

@@ -10,6 +10,7 @@
 #include "RowComposer.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace quillane::control {
 
@@ -39,8 +40,14 @@ public:
         for (; m_nStarted < m_byFirstRow.size() && Source(m_byFirstRow[m_nStarted]).rc.top <= y; m_nStarted++) {
             const int i = m_byFirstRow[m_nStarted];
             m_crossing.insert(std::upper_bound(m_crossing.begin(), m_crossing.end(), i), i);
+            m_nextEnd = std::min<int>(m_nextEnd, Source(i).rc.bottom);
         }
-        std::erase_if(m_crossing, [&](int i) { return Source(i).rc.bottom <= y; });
+        if (y >= m_nextEnd) {
+            std::erase_if(m_crossing, [&](int i) { return Source(i).rc.bottom <= y; });
+            m_nextEnd = INT_MAX;
+            for (const int i : m_crossing)
+                m_nextEnd = std::min<int>(m_nextEnd, Source(i).rc.bottom);
+        }
         return m_crossing;
     }
     template <class Visit>
@@ -55,6 +62,7 @@ private:
     const std::vector<LayerSource>& m_sources;
     std::vector<int> m_byFirstRow;
     std::vector<int> m_crossing; // ascending: bottom first
+    int m_nextEnd = INT_MAX;     // the first row past the end of a crossing source
     std::size_t m_nStarted = 0;
     std::size_t m_nSeen = 0;
 };
@@ -102,39 +110,49 @@ struct RowWindow
         if (a < right && b >= right)
             right = std::max(a, left);
     }
-    // Takes away what the source surely covers of row y.
-    void TakeAway(const LayerSource& source, int y)
+    // Takes away what a source surely covers of the row.
+    void TakeAway(const LayerSource::Covered& covered)
     {
-        const LayerSource::Covered covered = source.CoveredAtTheEnds(y);
         TakeAway(covered.firstLeft, covered.firstRight);
         TakeAway(covered.lastLeft, covered.lastRight);
     }
 };
 
+// What a crossing source draws in a row: its part of the row and the window
+// it is drawn in.
+struct SourceInRow
+{
+    LayerSource::Row row;
+    RowWindow window;
+};
+
 // Makes row y from the background and the sources that cross it, as
 // drawing them bottom first would, each drawn only inside the window that
-// the sources above it leave: what lies outside cannot show. `windows` is
-// room for one window a crossing source.
+// the sources above it leave: what lies outside cannot show. `inRow` is
+// room for one entry a crossing source.
 void ComposeRow(std::uint32_t* row, int width, int y, const std::vector<LayerSource>& sources, const Crossing& crossing,
-                std::uint32_t background, bool bPrefetch, std::vector<RowWindow>& windows)
+                std::uint32_t background, bool bPrefetch, std::vector<SourceInRow>& inRow)
 {
     auto sourceAt = [&](int i) -> const LayerSource& { return sources[static_cast<std::size_t>(i)]; };
-    windows.resize(crossing.size());
+    inRow.resize(crossing.size());
     RowWindow open{0, width};
-    for (std::size_t k = crossing.size(); k-- > 0;) {
-        windows[k] = open;
-        if (!open.Empty())
-            open.TakeAway(sourceAt(crossing[k]), y);
+    std::size_t lowest = crossing.size(); // the lowest source whose window is not empty
+    for (std::size_t k = crossing.size(); k-- > 0 && !open.Empty();) {
+        const LayerSource& source = sourceAt(crossing[k]);
+        inRow[k].window = open;
+        inRow[k].row = source.RowAt(y);
+        open.TakeAway(source.CoveredAtTheEnds(inRow[k].row));
+        lowest = k;
     }
     if (!open.Empty())
         gdi::FillRow(row + open.left, open.right - open.left, background);
-    for (std::size_t k = 0; k < crossing.size(); k++) {
-        if (windows[k].Empty())
+    for (std::size_t k = lowest; k < crossing.size(); k++) {
+        if (inRow[k].window.Empty())
             continue;
         const LayerSource& source = sourceAt(crossing[k]);
         if (bPrefetch)
             PrefetchSourceRow(source, y + kPrefetchRows - source.rc.top);
-        source.DrawSpan(row, y, windows[k].left, windows[k].right);
+        source.DrawSpan(row, inRow[k].row, inRow[k].window.left, inRow[k].window.right);
     }
 }
 
@@ -146,7 +164,7 @@ void ComposeRows(const gdi::PixelAccess& target, const std::vector<LayerSource>&
         static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
         kLargePictureBytes;
     SourcesOfRow rows(sources);
-    std::vector<RowWindow> windows;
+    std::vector<SourceInRow> inRow;
     for (int y = 0; y < target.height; y++) {
         // A layer's first rows are asked for before it crosses a row, its
         // later ones as the rows above them are made.
@@ -155,7 +173,7 @@ void ComposeRows(const gdi::PixelAccess& target, const std::vector<LayerSource>&
                 for (int row = 0; row < kPrefetchRows; row++)
                     PrefetchSourceRow(source, row);
             });
-        ComposeRow(gdi::PixelRow(target, y), target.width, y, sources, rows.Advance(y), background, bPrefetch, windows);
+        ComposeRow(gdi::PixelRow(target, y), target.width, y, sources, rows.Advance(y), background, bPrefetch, inRow);
     }
 }
 

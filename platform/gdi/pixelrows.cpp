@@ -158,6 +158,45 @@ bool HasAvx2()
     return bHas;
 }
 
+// True when the processor has the 256-bit forms of AVX-512's masked
+// compares and stores (AVX512F and AVX512VL). The 512-bit forms are left
+// alone: on some processors they lower the clock.
+bool HasAvx512Masks()
+{
+    static const bool bHas = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+    }();
+    return bHas;
+}
+
+// The keyed copy with masked stores: the compare with the key is the mask of
+// the pixels written, so nothing of d is read and no block needs a blend.
+[[gnu::target("avx2,avx512f,avx512vl")]] void CopyKeyedRowAvx512(std::uint32_t* __restrict d,
+                                                                const std::uint32_t* __restrict s, int n,
+                                                                std::uint32_t key)
+{
+    const __m256i vKey = _mm256_set1_epi32(static_cast<int>(key));
+    const __m256i vColour = _mm256_set1_epi32(static_cast<int>(kColourMask));
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 8));
+        const __mmask8 loShows = _mm256_cmpneq_epi32_mask(lo, vKey);
+        const __mmask8 hiShows = _mm256_cmpneq_epi32_mask(hi, vKey);
+        if ((loShows | hiShows) == 0)
+            continue;
+        _mm256_mask_storeu_epi32(d + x, loShows, _mm256_and_si256(lo, vColour));
+        _mm256_mask_storeu_epi32(d + x + 8, hiShows, _mm256_and_si256(hi, vColour));
+    }
+    for (; x < n; x += 8) {
+        const __mmask8 inRow = static_cast<__mmask8>((1u << std::min(n - x, 8)) - 1);
+        const __m256i v = _mm256_maskz_loadu_epi32(inRow, s + x);
+        const __mmask8 shows = _mm256_mask_cmpneq_epi32_mask(inRow, v, vKey);
+        _mm256_mask_storeu_epi32(d + x, shows, _mm256_and_si256(v, vColour));
+    }
+}
+
 // A block of 16 pixels from s, its two halves and the bytes of their
 // compares with the key: 4 bits a pixel, all set for a key pixel.
 struct Avx2Block
@@ -247,6 +286,10 @@ constexpr int kAvx2Block = 16;
 void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key)
 {
 #if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx512Masks()) {
+        CopyKeyedRowAvx512(d, s, n, key);
+        return;
+    }
     if (HasAvx2()) {
         CopyKeyedRowAvx2(d, s, n, key);
         return;

@@ -173,7 +173,7 @@ constexpr std::uint32_t kMixedRun = 0xFFFFFFFFu;
 // Runs pay for a copy by runs when they are long: on average a run and the
 // gap after it span at least this many pixels. Shorter ones cost more to
 // copy one by one than comparing every pixel does.
-constexpr int kKeyRunPixelsAtLeast = 32;
+constexpr int kKeyRunPixelsAtLeast = 64;
 
 // The key runs of every row of the picture into *runs. False when they are
 // too short to pay (kKeyRunPixelsAtLeast), *runs then left empty; throws

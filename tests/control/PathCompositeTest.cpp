@@ -323,6 +323,11 @@ TEST_F(LargeWindowPathTest, KeyedLayersDrawnByRunsNeverShowStalePixels)
     Add(1, Noise(m_w, m_h, 5, {kBlack, RGB(0, 90, 200)}), {0, 0}, false);
     Add(2, Stencil(m_w, m_h, 4), {0, 0}, true, {1, 0});
     Add(3, Stencil(600, 500, 6), {300, 200}, true, {1, 0});
+    // A mask: runs of one colour, drawn by fills, a key window in the middle.
+    Picture mask(700, 400, kBlack);
+    mask.FillRect(100, 50, 600, 350, kKey);
+    mask.FillRect(0, 120, 700, 130, kGreen);
+    Add(4, mask, {200, 300}, true, {150, 100});
     ExpectSameComposite();
     ExpectSameComposite();
 
@@ -365,6 +370,10 @@ TEST_F(LargeWindowPathTest, KeyedLayersDrawnByRunsNeverShowStalePixels)
              std::fill(bits.begin() + 600 * m_w, bits.begin() + 610 * m_w, 0x0000FF00u);
              ASSERT_EQ(::SetDIBits(dc.GetSafeHdc(), hbm, 0, m_h, bits.data(), &bi, DIB_RGB_COLORS), m_h);
          }},
+        {"a pixel of another colour in a run of one colour",
+         [&] { drawInto(4, [](CDC& dc) { dc.SetPixel(30, 20, kBlue); }); }},
+        {"a run of one colour turned into another",
+         [&] { drawInto(4, [](CDC& dc) { dc.FillSolidRect(0, 200, 90, 30, kRed); }); }},
         {"another picture blitted in",
          [&] {
              CDC dcOther;

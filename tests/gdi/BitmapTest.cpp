@@ -212,21 +212,21 @@ TEST_F(BitmapTest, KeyRunsGoWithEveryWriteAndOnlyThen)
 {
     using quillane::gdi::BitmapKeyRuns;
     constexpr std::uint32_t kKeyPixel = 0x00FF00FFu;
-    // 64 x 4 of the key with one run a row: long enough runs to be kept.
+    // 256 x 4 of the key with one run a row: long enough runs to be kept.
     HBITMAP other = CreateBitmap(3, 2, 1, 32, nullptr);
-    HBITMAP bm = CreateBitmap(64, 4, 1, 32, nullptr);
+    HBITMAP bm = CreateBitmap(256, 4, 1, 32, nullptr);
     HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
     HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
     HRGN rgn = CreateRectRgn(0, 0, 2, 2);
-    BITMAPINFO bi = DibInfo(64, 4, 32);
-    std::vector<std::uint32_t> bits(64 * 4, kKeyPixel);
+    BITMAPINFO bi = DibInfo(256, 4, 32);
+    std::vector<std::uint32_t> bits(256 * 4, kKeyPixel);
     const POINT points[3] = {{0, 0}, {3, 0}, {0, 2}};
     PixelAccess px;
     {
         Selected target(bm);
         Selected source(other);
         const HDC dc = target.dc();
-        const RECT all{0, 0, 64, 4};
+        const RECT all{0, 0, 256, 4};
         const RECT rc{0, 0, 2, 2};
         // The key, then a run in every row, and runs made.
         auto reset = [&] {
@@ -289,7 +289,7 @@ TEST_F(BitmapTest, KeyRunsGoWithEveryWriteAndOnlyThen)
     EXPECT_EQ(BitmapKeyRuns(bm, kKeyPixel), nullptr);
     EXPECT_EQ(BitmapKeyRuns(bm, kKeyPixel), nullptr) << "unseen writes stay possible";
 
-    HBITMAP mask = CreateBitmap(64, 4, 1, 1, nullptr);
+    HBITMAP mask = CreateBitmap(256, 4, 1, 1, nullptr);
     EXPECT_EQ(BitmapKeyRuns(mask, kKeyPixel), nullptr);
     EXPECT_EQ(BitmapKeyRuns(mask, kKeyPixel), nullptr);
     DeleteObject(mask);
