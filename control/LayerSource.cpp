@@ -56,6 +56,11 @@ bool MakeSource(const gdi::PixelAccess& layer, const LayerDraw& draw, const gdi:
     pSource->kernel = bKeyed ? SourceKernel::Keyed : SourceKernel::Opaque;
     if (bKeyed && hbmRuns != nullptr && rc.right - rc.left >= kRunsPayFromWidth)
         pSource->runs = gdi::BitmapKeyRuns(hbmRuns, pSource->key);
+    const bool bLargeTarget =
+        static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
+        kLargePictureBytes;
+    if (pSource->runs != nullptr && !bLargeTarget && pSource->runs->PixelsPerRun() < kComparePaysBelowRunPixels)
+        pSource->runs = nullptr;
     if (pSource->runs != nullptr)
         pSource->kernel = SourceKernel::Runs;
     return true;

@@ -36,7 +36,7 @@ enum class SourceKernel
 {
     Opaque, // every pixel copied, all four bytes (BitBlt, SRCCOPY)
     Keyed,  // every pixel compared with the key; the others copied without their fourth byte
-    Runs,   // the key runs of the bitmap copied without their fourth byte; key pixels never read
+    Runs,   // the key runs of the bitmap painted as they were kept (KeyRuns); the bitmap never read
 };
 
 // Where one draw of a layer reaches a target, and how.
@@ -56,14 +56,13 @@ struct LayerSource
 
     // What a kernel reads of one target row of the source, found once a row:
     // the source's pixels of the row (pixel rc.left first) and, drawn by runs,
-    // the row's run edges in target coordinates' bitmap origin (bitmap x) and
-    // their fills.
+    // the row's run edges (bitmap x) and their paints.
     struct Row
     {
         const std::uint32_t* pixels;
         const int* edges = nullptr; // edgeCount of them, bitmap x
         int edgeCount = 0;
-        const std::uint32_t* fills = nullptr; // one a run
+        const std::uint32_t* paints = nullptr; // one a run
     };
     // Row y of the target, which the source crosses.
     inline Row RowAt(int y) const;
@@ -126,6 +125,17 @@ bool MakeSource(const gdi::PixelAccess& layer, const LayerDraw& draw, const gdi:
 // its pixels: its rows are read whole either way, a few cache lines each.
 constexpr LONG kRunsPayFromWidth = 256;
 
+// Runs whose run and gap together span fewer pixels than this, on average
+// (the lines of a grid), cost more to paint one by one than comparing every
+// pixel does while the pictures lie in the caches: a picture made of them is
+// drawn by its runs only onto a target larger than the caches keep, where
+// reading a few pixels in place of all of them is what counts.
+constexpr std::int64_t kComparePaysBelowRunPixels = 64;
+
+// Pictures of more bytes than this are larger than the caches keep from one
+// row to the next, so that composing them waits on memory.
+constexpr std::size_t kLargePictureBytes = std::size_t{4} << 20;
+
 // ---------------------------------------------------------------------------
 // The kernels
 // ---------------------------------------------------------------------------
@@ -136,11 +146,9 @@ namespace sourcekernels {
 // a call of a row operation costs more than their pixels.
 constexpr int kInlineRunPixels = 8;
 
-// Copies into the n pixels d those of s that are not the key, as
-// CopyKeyedRow gives them, from the runs of the bitmap row that s lies in
-// (edges, fills); s is pixel `from` of that row. A run of one colour is
-// filled with it.
-inline void CopyRuns(std::uint32_t* d, const std::uint32_t* s, int n, const LayerSource::Row& row, int from)
+// Writes into the n pixels d what CopyKeyedRow from bitmap pixel `from` of
+// a row on writes, from the row's runs and their paints (KeyRuns) alone.
+inline void PaintRuns(std::uint32_t* d, int n, const gdi::KeyRuns& runs, const LayerSource::Row& row, int from)
 {
     const int* edges = row.edges;
     const int* end = row.edges + row.edgeCount;
@@ -156,20 +164,21 @@ inline void CopyRuns(std::uint32_t* d, const std::uint32_t* s, int n, const Laye
     for (; edge != end && *edge < from + n; edge += 2) {
         const int left = std::max(*edge, from);
         const int count = std::min(*(edge + 1), from + n) - left;
-        const std::uint32_t fill = row.fills[(edge - edges) / 2];
+        const std::uint32_t paint = row.paints[(edge - edges) / 2];
         std::uint32_t* to = d + (left - from);
-        const std::uint32_t* at = s + (left - from);
-        if (fill != gdi::kMixedRun) {
+        if ((paint & gdi::kFromPixels) == 0) {
             if (count <= kInlineRunPixels)
-                std::fill_n(to, count, fill);
+                std::fill_n(to, count, paint);
             else
-                gdi::FillRow(to, count, fill);
-        } else if (count <= kInlineRunPixels) {
-            for (int x = 0; x < count; x++)
-                to[x] = at[x] & gdi::kColourMask;
-        } else {
-            gdi::CopyColourRow(to, at, count);
+                gdi::FillRow(to, count, paint);
+            continue;
         }
+        // The run's pixels were kept without their fourth byte.
+        const std::uint32_t* at = runs.pixels.data() + (paint & ~gdi::kFromPixels) + (left - *edge);
+        if (count <= kInlineRunPixels)
+            std::copy_n(at, count, to);
+        else
+            gdi::CopyRow(to, at, count);
     }
 }
 
@@ -184,7 +193,7 @@ inline LayerSource::Row LayerSource::RowAt(int y) const
         const std::size_t first = static_cast<std::size_t>(runs->rowStart[r]);
         row.edges = runs->edges.data() + first;
         row.edgeCount = runs->rowStart[r + 1] - runs->rowStart[r];
-        row.fills = runs->fills.data() + first / 2;
+        row.paints = runs->paints.data() + first / 2;
     }
     return row;
 }
@@ -204,7 +213,7 @@ inline void LayerSource::DrawSpan(std::uint32_t* target, const Row& row, int lef
         gdi::CopyKeyedRow(target + left, s, right - left, key);
         break;
     case SourceKernel::Runs:
-        sourcekernels::CopyRuns(target + left, s, right - left, row, BitmapX(left));
+        sourcekernels::PaintRuns(target + left, right - left, *runs, row, BitmapX(left));
         break;
     }
 }

@@ -67,14 +67,10 @@ private:
     std::size_t m_nSeen = 0;
 };
 
-// Pictures of more bytes than this are larger than the caches keep from one
-// row to the next, so that composing them waits on memory. Their narrow
-// layers' rows are asked for ahead (PrefetchRow), from a layer's first row
-// on. Reading only the parts that show, or making a row apart and streaming
-// it out past the caches, was measured slower on some machines than the
-// pixels it saved.
-constexpr std::size_t kLargePictureBytes = std::size_t{4} << 20;
-
+// Large pictures (kLargePictureBytes) have their narrow layers' rows asked
+// for ahead (PrefetchRow), from a layer's first row on. Reading only the
+// parts that show, or making a row apart and streaming it out past the
+// caches, was measured slower on some machines than the pixels it saved.
 // Rows ahead that a narrow layer's next pixels are asked for, so that they
 // arrive from memory while this row is made; a layer as wide as many cache
 // lines is read far enough in a row for the processor to see it coming.

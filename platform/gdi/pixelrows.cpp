@@ -172,9 +172,8 @@ bool HasAvx512Masks()
 
 // The keyed copy with masked stores: the compare with the key is the mask of
 // the pixels written, so nothing of d is read and no block needs a blend.
-[[gnu::target("avx2,avx512f,avx512vl")]] void CopyKeyedRowAvx512(std::uint32_t* __restrict d,
-                                                                const std::uint32_t* __restrict s, int n,
-                                                                std::uint32_t key)
+[[gnu::target("avx2,avx512f,avx512vl")]] void
+CopyKeyedRowAvx512(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n, std::uint32_t key)
 {
     const __m256i vKey = _mm256_set1_epi32(static_cast<int>(key));
     const __m256i vColour = _mm256_set1_epi32(static_cast<int>(kColourMask));
@@ -375,15 +374,21 @@ QUILLANE_ROW_LOOP int FindNonKeyRunEdges(const std::uint32_t* __restrict s, int 
 
 namespace {
 
-// The colour of the n pixels from s, fourth byte dropped, when they all have
-// it; kMixedRun when they differ.
-std::uint32_t UniformColour(const std::uint32_t* s, int n)
+// Appends the paint of the run of the n pixels from s to *runs: their one
+// colour, or their pixels kept and named (KeyRuns).
+void AddPaint(const std::uint32_t* s, int n, KeyRuns* runs)
 {
     const std::uint32_t colour = s[0] & kColourMask;
-    for (int x = 1; x < n; x++)
-        if ((s[x] & kColourMask) != colour)
-            return kMixedRun;
-    return colour;
+    int x = 1;
+    while (x < n && (s[x] & kColourMask) == colour)
+        x++;
+    if (x == n) {
+        runs->paints.push_back(colour);
+        return;
+    }
+    runs->paints.push_back(kFromPixels | static_cast<std::uint32_t>(runs->pixels.size()));
+    for (x = 0; x < n; x++)
+        runs->pixels.push_back(s[x] & kColourMask);
 }
 
 } // namespace
@@ -394,7 +399,9 @@ bool MakeKeyRuns(const PixelAccess& pixels, std::uint32_t key, KeyRuns* runs)
         Count(pixels.width) * Count(pixels.height) / static_cast<std::size_t>(kKeyRunPixelsAtLeast) * 2;
     runs->rowStart.assign(1, 0);
     runs->edges.clear();
-    runs->fills.clear();
+    runs->paints.clear();
+    runs->pixels.clear();
+    runs->width = pixels.width;
     std::vector<int> row(Count(pixels.width) + 1);
     for (int y = 0; y < pixels.height; y++) {
         const int n = FindNonKeyRunEdges(PixelRow(pixels, y), pixels.width, key, 0xFFFFFFFFu, row.data());
@@ -405,11 +412,10 @@ bool MakeKeyRuns(const PixelAccess& pixels, std::uint32_t key, KeyRuns* runs)
         runs->edges.insert(runs->edges.end(), row.begin(), row.begin() + n);
         runs->rowStart.push_back(static_cast<int>(runs->edges.size()));
         for (int i = 0; i < n; i += 2)
-            runs->fills.push_back(
-                UniformColour(PixelRow(pixels, y) + row[Count(i)], row[Count(i) + 1] - row[Count(i)]));
+            AddPaint(PixelRow(pixels, y) + row[Count(i)], row[Count(i) + 1] - row[Count(i)], runs);
     }
     assert(runs->rowStart.size() == Count(pixels.height) + 1 && runs->edges.size() % 2 == 0 &&
-           runs->fills.size() * 2 == runs->edges.size());
+           runs->paints.size() * 2 == runs->edges.size());
     return true;
 }
 
