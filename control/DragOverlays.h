@@ -6,6 +6,7 @@
 
 #include "LayerRules.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace quillane::control {
@@ -24,6 +25,41 @@ struct DragOverlay
     RECT rc;
 };
 
+// The recorded sizes of a stack's layers as the paints of a drag read them,
+// kept from one paint to the next by the layer's place in the stack: an
+// entry is used only while its layer holds the bitmap it was read from and
+// no recorded size has been set since (the platform's count of them), so a
+// layer given another bitmap or size, or a stack sorted anew, is read
+// again. A drag among many layers looks at every layer above the lowest
+// dragged one at every paint; each size read through its bitmap's handle
+// would cost more than the paint.
+class RecordedSizes
+{
+public:
+    // Starts a pass over the stack that sets no recorded size until it ends.
+    void StartPass();
+    // The recorded size of the layer at `index` of the stack.
+    SIZE Of(int index, const CQuillaneLayer& layer)
+    {
+        const auto k = static_cast<std::size_t>(index);
+        const HGDIOBJ bitmap = layer.m_bitmap.GetSafeHandle();
+        if (k < m_entries.size() && bitmap != nullptr && m_entries[k].bitmap == bitmap)
+            return m_entries[k].size;
+        return ReadAgain(k, layer);
+    }
+
+private:
+    SIZE ReadAgain(std::size_t index, const CQuillaneLayer& layer);
+
+    struct Entry
+    {
+        HGDIOBJ bitmap = nullptr;
+        SIZE size{0, 0};
+    };
+    std::vector<Entry> m_entries;
+    std::uint64_t m_dimensionChanges = 0; // the platform's count the entries were read under
+};
+
 // The overlays of a drag, in the order they are drawn: for each layer from
 // the lowest in the drag up,
 // - once a live-dragged layer D that is not drag-on-top has been met: each
@@ -32,8 +68,10 @@ struct DragOverlay
 // - the frame of an outline drag.
 // `dragged` are the indices of the layers in the drag, bottom first (as
 // LayersInDrag finds them): only they and the layers above the lowest of
-// them are looked at.
-std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, const std::vector<int>& dragged);
+// them are looked at. Their recorded sizes come from `pSizes` when given (a
+// drag session keeps them), otherwise from their bitmaps.
+std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, const std::vector<int>& dragged,
+                                          RecordedSizes* pSizes = nullptr);
 
 // The layers in a drag among the overlays found, each once, bottom first.
 std::vector<const CQuillaneLayer*> DraggedLayers(const std::vector<DragOverlay>& found);

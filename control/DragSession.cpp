@@ -1,8 +1,6 @@
 // The drag session of a control (DragSession.h).
 #include "DragSession.h"
 
-#include "DragOverlays.h"
-
 #include <algorithm>
 
 namespace quillane::control {

@@ -15,6 +15,7 @@
 // sets by hand are seen. Not part of the control's interface.
 #pragma once
 
+#include "DragOverlays.h"
 #include "LayerRules.h"
 
 #include <utility>
@@ -56,6 +57,10 @@ public:
     // region along), then ends every drag as End does.
     bool PutBack(LayerStack& layers);
 
+    // The recorded sizes of the stack's layers, kept for the paints of the
+    // drag (FindDragOverlays).
+    RecordedSizes& Sizes() { return m_sizes; }
+
     // Invalidates, without erasing, what the last paint's drag overlays
     // showed and what those of the layers in `dragged` show now, which then
     // become what is shown. The last paint's are taken from what was recorded
@@ -74,6 +79,7 @@ private:
     int m_nStackSize = 0;                        //
     std::vector<std::pair<int, POINT>> m_starts; // by layer ID, where each tracked layer stood
     std::vector<RECT> m_shown;                   // each dragged layer's damage at the last paint
+    RecordedSizes m_sizes;
 };
 
 } // namespace quillane::control

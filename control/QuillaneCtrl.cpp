@@ -404,7 +404,7 @@ void CQuillaneCtrl::OnPaint()
     // validates it: a drag step paints only the rectangles it invalidated.
     // The overlays are found once, for both.
     const std::vector<quillane::control::DragOverlay> found =
-        quillane::control::FindDragOverlays(m_layers, m_pDrag->Layers(m_layers));
+        quillane::control::FindDragOverlays(m_layers, m_pDrag->Layers(m_layers), &m_pDrag->Sizes());
     m_pDrag->InvalidateDamage(*this, quillane::control::DraggedLayers(found));
     CRgn rgnUpdate;
     rgnUpdate.CreateRectRgn(0, 0, 0, 0);

@@ -191,6 +191,15 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy)
     return MakeCompatibleBitmap(hdc, cx, cy, true);
 }
 
+namespace {
+std::uint64_t g_dimensionChanges = 0;
+}
+
+std::uint64_t quillane::gdi::BitmapDimensionChanges()
+{
+    return g_dimensionChanges;
+}
+
 BOOL SetBitmapDimensionEx(HBITMAP hbm, int w, int h, LPSIZE lpsz)
 {
     Bitmap* bm = LookupBitmap(hbm);
@@ -199,6 +208,7 @@ BOOL SetBitmapDimensionEx(HBITMAP hbm, int w, int h, LPSIZE lpsz)
     if (lpsz)
         *lpsz = bm->dimension;
     bm->dimension = SIZE{w, h};
+    ++g_dimensionChanges;
     return TRUE;
 }
 

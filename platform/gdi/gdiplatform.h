@@ -48,6 +48,11 @@ bool AccessBitmapPixelsToWrite(HBITMAP hbm, PixelAccess* access);
 // True when a context holds the bitmap, so that no other can select it.
 bool IsBitmapHeld(HBITMAP hbm);
 
+// How many times any bitmap's recorded dimension has been set
+// (SetBitmapDimensionEx): a caller that remembers recorded sizes of bitmaps
+// knows them all still true while the count stays the same.
+std::uint64_t BitmapDimensionChanges();
+
 // True when every pixel of rc (a non-empty rectangle) lies in the region: a
 // caller about to add rc to the region can tell that nothing would change.
 bool RegionContainsRect(HRGN hrgn, const RECT& rc);
