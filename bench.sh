@@ -9,9 +9,9 @@
 # region. Each benchmark runs BENCH_REPETITIONS times (9 unless set), the
 # repetitions of all benchmarks shuffled together so that a busy spell of
 # the machine does not fall on one of them alone; the report shows mean,
-# median, standard deviation and minimum of each, and ends with five ratios
-# at 3840 x 2160 taken from the medians (the minima in brackets), each with
-# its goal. Times are wall-clock. Other arguments go to the benchmark
+# median, standard deviation and minimum of each, and ends with seven ratios
+# taken from the medians (the minima in brackets), each with its goal: at
+# 3840 x 2160, and Refresh / QPainter at all three sizes. Times are wall-clock. Other arguments go to the benchmark
 # program, for example
 #   ./bench.sh --benchmark_filter=3840
 set -u
