@@ -3,7 +3,7 @@
 kept in the repository, so this is needed only to change them).
 
 bmp/: small well-formed BMP files of every depth the reader takes.
-region/, blit/, dib/: byte strings that the targets read as sequences of
+region/, blit/, dib/, control/: byte strings that the targets read as sequences of
 steps; fixed pseudo-random bytes, so that a short run starts from long
 sequences instead of growing them byte by byte.
 """
@@ -60,7 +60,8 @@ def main():
     write("bmp", "rgb24_v5header_2x1.bmp", bmp(2, 1, 24, [[red, green]], info_size=124))
 
     rng = random.Random(20240517)
-    for folder, lengths in (("region", (64, 256, 1024)), ("blit", (96, 400, 1500)), ("dib", (64, 256, 900))):
+    for folder, lengths in (("region", (64, 256, 1024)), ("blit", (96, 400, 1500)), ("dib", (64, 256, 900)),
+                            ("control", (64, 300, 1200))):
         for n in lengths:
             write(folder, "random_%d" % n, bytes(rng.randrange(256) for _ in range(n)))
 
