@@ -93,10 +93,10 @@ std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, const std::vector<
     return found;
 }
 
-std::vector<const CQuillaneLayer*> DraggedLayers(const std::vector<DragOverlay>& found)
+std::vector<CQuillaneLayer*> DraggedLayers(const std::vector<DragOverlay>& found)
 {
     // A layer's live overlay and its outline come one after the other.
-    std::vector<const CQuillaneLayer*> dragged;
+    std::vector<CQuillaneLayer*> dragged;
     for (const DragOverlay& overlay : found)
         if (overlay.kind != DragOverlay::Kind::Part && (dragged.empty() || dragged.back() != overlay.pLayer))
             dragged.push_back(overlay.pLayer);

@@ -74,7 +74,7 @@ std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, const std::vector<
                                           RecordedSizes* pSizes = nullptr);
 
 // The layers in a drag among the overlays found, each once, bottom first.
-std::vector<const CQuillaneLayer*> DraggedLayers(const std::vector<DragOverlay>& found);
+std::vector<CQuillaneLayer*> DraggedLayers(const std::vector<DragOverlay>& found);
 
 // What a paint does with each overlay found.
 class DragOverlays

@@ -23,25 +23,24 @@ bool CoverTheirBox(const RECT& a, const RECT& b)
     return false;
 }
 
-// The pixels of the rectangles, in fewer rectangles where two of them
-// together are the box around them: a rectangle joins the first earlier one
-// it makes a box with. Empty rectangles, which cover nothing, are left out.
-// A step along a row or a column thus gives the window one rectangle, not
-// two: it adds each rectangle to its update region apart.
-std::vector<RECT> JoinIntoBoxes(const std::vector<RECT>& rects)
+// The pixels of the rectangles, in place, in fewer rectangles where two of
+// them together are the box around them: a rectangle joins the first earlier
+// one it makes a box with. Empty rectangles, which cover nothing, are left
+// out. A step along a row or a column thus gives the window one rectangle,
+// not two: it adds each rectangle to its update region apart.
+void JoinIntoBoxes(std::vector<RECT>& rects)
 {
-    std::vector<RECT> joined;
+    auto joined = rects.begin();
     for (const RECT& rc : rects) {
         if (::IsRectEmpty(&rc))
             continue;
-        auto it =
-            std::find_if(joined.begin(), joined.end(), [&rc](const RECT& other) { return CoverTheirBox(rc, other); });
-        if (it == joined.end())
-            joined.push_back(rc);
+        auto it = std::find_if(rects.begin(), joined, [&rc](const RECT& other) { return CoverTheirBox(rc, other); });
+        if (it == joined)
+            *joined++ = rc;
         else
             ::UnionRect(&*it, &*it, &rc);
     }
-    return joined;
+    rects.erase(joined, rects.end());
 }
 
 // Moves the layer by delta, its region along.
@@ -108,9 +107,10 @@ const std::vector<int>& DragSession::Layers(const LayerStack& layers)
     return m_dragged;
 }
 
-std::vector<CQuillaneLayer*> DragSession::FollowTo(LayerStack& layers, POINT pt)
+const std::vector<CQuillaneLayer*>& DragSession::FollowTo(LayerStack& layers, POINT pt)
 {
-    std::vector<CQuillaneLayer*> moved;
+    std::vector<CQuillaneLayer*>& moved = m_moved;
+    moved.clear();
     const std::vector<int>& dragged = Layers(layers);
     for (auto it = dragged.rbegin(); it != dragged.rend(); ++it) {
         CQuillaneLayer& layer = layers[*it];
@@ -121,9 +121,10 @@ std::vector<CQuillaneLayer*> DragSession::FollowTo(LayerStack& layers, POINT pt)
     return moved;
 }
 
-std::vector<CQuillaneLayer*> DragSession::MoveBy(LayerStack& layers, int dx, int dy)
+const std::vector<CQuillaneLayer*>& DragSession::MoveBy(LayerStack& layers, int dx, int dy)
 {
-    std::vector<CQuillaneLayer*> moved;
+    std::vector<CQuillaneLayer*>& moved = m_moved;
+    moved.clear();
     const std::vector<int>& dragged = Layers(layers);
     for (auto it = dragged.rbegin(); it != dragged.rend(); ++it) {
         CQuillaneLayer& layer = layers[*it];
@@ -169,15 +170,16 @@ bool DragSession::PutBack(LayerStack& layers)
     return End(layers);
 }
 
-void DragSession::InvalidateDamage(CWnd& wnd, const std::vector<const CQuillaneLayer*>& dragged)
+void DragSession::InvalidateDamage(CWnd& wnd, std::span<CQuillaneLayer* const> dragged)
 {
-    std::vector<RECT> damage = m_shown;
+    m_damage.assign(m_shown.begin(), m_shown.end());
     m_shown.clear();
     for (const CQuillaneLayer* pLayer : dragged) {
         m_shown.push_back(DragDamage(*pLayer));
-        damage.push_back(m_shown.back());
+        m_damage.push_back(m_shown.back());
     }
-    for (const RECT& rc : JoinIntoBoxes(damage))
+    JoinIntoBoxes(m_damage);
+    for (const RECT& rc : m_damage)
         wnd.InvalidateRect(&rc, FALSE);
 }
 

@@ -18,6 +18,7 @@
 #include "DragOverlays.h"
 #include "LayerRules.h"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -41,12 +42,12 @@ public:
 
     // Moves each layer in the drag after the mouse at pt: by pt minus the
     // layer's m_ptDragLast, which becomes pt, its region along. Returns the
-    // layers moved, top first.
-    std::vector<CQuillaneLayer*> FollowTo(LayerStack& layers, POINT pt);
+    // layers moved, top first, until the next move.
+    const std::vector<CQuillaneLayer*>& FollowTo(LayerStack& layers, POINT pt);
 
     // Moves each layer in the drag by (dx, dy), its region and m_ptDragLast
-    // along. Returns the layers moved, top first.
-    std::vector<CQuillaneLayer*> MoveBy(LayerStack& layers, int dx, int dy);
+    // along. Returns the layers moved, top first, until the next move.
+    const std::vector<CQuillaneLayer*>& MoveBy(LayerStack& layers, int dx, int dy);
 
     // Ends every drag, as a release does: each live-dragged layer is shown
     // again, every drag flag cleared. True when a layer left a drag. The
@@ -66,7 +67,7 @@ public:
     // become what is shown. The last paint's are taken from what was recorded
     // then, not from the layers: an owner may have moved, resized or removed
     // one since. The paint puts a pixel on every one it is given.
-    void InvalidateDamage(CWnd& wnd, const std::vector<const CQuillaneLayer*>& dragged);
+    void InvalidateDamage(CWnd& wnd, std::span<CQuillaneLayer* const> dragged);
 
 private:
     bool StillHolds(const LayerStack& layers) const;
@@ -79,6 +80,8 @@ private:
     int m_nStackSize = 0;                        //
     std::vector<std::pair<int, POINT>> m_starts; // by layer ID, where each tracked layer stood
     std::vector<RECT> m_shown;                   // each dragged layer's damage at the last paint
+    std::vector<CQuillaneLayer*> m_moved;        // the layers the last move moved
+    std::vector<RECT> m_damage;                  // room for InvalidateDamage's rectangles
     RecordedSizes m_sizes;
 };
 

@@ -450,10 +450,10 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
             // The composite stays as it is, and the paint draws the overlays
             // of the drag over it: only what they covered and what they cover
             // now can change on the window.
-            const std::vector<CQuillaneLayer*> moved = m_pDrag->FollowTo(m_layers, point);
+            const std::vector<CQuillaneLayer*>& moved = m_pDrag->FollowTo(m_layers, point);
             if (!moved.empty()) {
                 m_bMoving = true;
-                m_pDrag->InvalidateDamage(*this, std::vector<const CQuillaneLayer*>(moved.begin(), moved.end()));
+                m_pDrag->InvalidateDamage(*this, moved);
             }
         }
 
