@@ -145,6 +145,22 @@ namespace sourcekernels {
 // Runs at most this long are copied or filled in place, a pixel at a time:
 // a call of a row operation costs more than their pixels.
 constexpr int kInlineRunPixels = 8;
+// Fills of runs at most this long are written in place, in blocks the
+// compiler turns into vector code for any processor: the call and the pick
+// of the AVX2 loop cost more than such a run's stores (a mask's ends).
+constexpr int kInlineFillPixels = 128;
+
+// The n pixels d take the value v.
+inline void FillInPlace(std::uint32_t* d, int n, std::uint32_t v)
+{
+    constexpr int kBlock = 8;
+    int x = 0;
+    for (; x + kBlock <= n; x += kBlock)
+        for (int k = 0; k < kBlock; k++)
+            d[x + k] = v;
+    for (; x < n; x++)
+        d[x] = v;
+}
 
 // Writes into the n pixels d what CopyKeyedRow from bitmap pixel `from` of
 // a row on writes, from the row's runs and their paints (KeyRuns) alone.
@@ -167,8 +183,8 @@ inline void PaintRuns(std::uint32_t* d, int n, const gdi::KeyRuns& runs, const L
         const std::uint32_t paint = row.paints[(edge - edges) / 2];
         std::uint32_t* to = d + (left - from);
         if ((paint & gdi::kFromPixels) == 0) {
-            if (count <= kInlineRunPixels)
-                std::fill_n(to, count, paint);
+            if (count <= kInlineFillPixels)
+                FillInPlace(to, count, paint);
             else
                 gdi::FillRow(to, count, paint);
             continue;

@@ -124,13 +124,12 @@ struct SourceInRow
 
 // Makes row y from the background and the sources that cross it, as
 // drawing them bottom first would, each drawn only inside the window that
-// the sources above it leave: what lies outside cannot show. `inRow` is
+// the sources above it leave: what lies outside cannot show. `inRow` has
 // room for one entry a crossing source.
 void ComposeRow(std::uint32_t* row, int width, int y, const std::vector<LayerSource>& sources, const Crossing& crossing,
                 std::uint32_t background, bool bPrefetch, std::vector<SourceInRow>& inRow)
 {
     auto sourceAt = [&](int i) -> const LayerSource& { return sources[static_cast<std::size_t>(i)]; };
-    inRow.resize(crossing.size());
     RowWindow open{0, width};
     std::size_t lowest = crossing.size(); // the lowest source whose window is not empty
     for (std::size_t k = crossing.size(); k-- > 0 && !open.Empty();) {
@@ -160,7 +159,7 @@ void ComposeRows(const gdi::PixelAccess& target, const std::vector<LayerSource>&
         static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
         kLargePictureBytes;
     SourcesOfRow rows(sources);
-    std::vector<SourceInRow> inRow;
+    std::vector<SourceInRow> inRow(sources.size()); // room for every source crossing one row
     for (int y = 0; y < target.height; y++) {
         // A layer's first rows are asked for before it crosses a row, its
         // later ones as the rows above them are made.
