@@ -6,11 +6,15 @@
 # target of the raster platform for a few seconds (fuzz.sh). QUILLANE_SANITIZE=0
 # leaves these two extra stages out, for a quick local run. Between the normal
 # build and the sanitizer build, the normal build is installed into a temporary
-# prefix and examples/layers is built against it and run, as a user would.
+# prefix and examples/layers is built against it and run, as a user would, and
+# so is the smallest program of docs/guide.md, written out from the page; then
+# the Debian packages are built (package.sh), checked by lintian, and the
+# example is built against the files of libquillane-dev.
 # Ends with a line "N passed, N failed" that adds up the stages: the layout
 # check counts one failure when a file is not laid out, each test counts once
 # per build it runs in (as CTest's own result file records it; a test that
-# skips itself counts neither way), each fuzz target once, and a build that
+# skips itself counts neither way), each fuzz target once, each package that
+# lintian checks once, the demo package's dependencies once, and a build that
 # cannot be configured or built counts one failure. Exits non-zero when
 # anything fails.
 # Each stage is a function below; a new stage is one more function and one
@@ -120,27 +124,102 @@ main_stage()
   run_tests "$build"
 }
 
-# The example against an install: installs the normal build into a temporary
-# prefix, builds examples/layers there as an outside project would
-# (find_package) and runs its check. A failed install, configure or build
-# counts as one failure.
-example_stage()
+# The smallest program of docs/guide.md, written from the page alone
+# (tools/guide_program.sh), built against the install in $1 and run for a
+# moment without a screen: it must still be showing its dialog then, having
+# said nothing on standard error. A failure counts one.
+guide_program_check()
 {
-  local build=${BUILD_DIR:-build}
-  local prefix example=$build/example-layers
-  prefix=$(mktemp -d)
-  echo "== examples/layers against an install in $prefix"
+  local prefix=$1 dir=${BUILD_DIR:-build}/guide-program runtime status
+  echo "== the guide's smallest program against the same install"
+  rm -rf "$dir"
+  if ! tools/guide_program.sh "$dir/src" ||
+    ! cmake -S "$dir/src" -B "$dir/build" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$dir/configure.log" 2>&1 ||
+    ! cmake --build "$dir/build" -j"$(nproc)"; then
+    cat "$dir/configure.log" 2>/dev/null
+    count_failure "the guide's program: extraction, configure or build failed"
+    return
+  fi
+  runtime=$(mktemp -d) # Qt's own notice about a missing runtime folder is no failure of ours
+  XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen timeout 3 "$dir/build/myprogram" 2>"$dir/stderr.log"
+  status=$?
+  rm -rf "$runtime"
+  if [ "$status" -ne 124 ] || [ -s "$dir/stderr.log" ]; then
+    cat "$dir/stderr.log"
+    count_failure "the guide's program ended (status $status) or wrote on standard error"
+  fi
+}
+
+# Builds examples/layers in folder $2 as an outside project would, with the
+# Quillane that find_package finds under prefix $1, and runs its check. The
+# configure output is kept in $2.log and shown when it fails. An example that
+# cannot be configured or built counts as one failure.
+build_example()
+{
+  local prefix=$1 example=$2
   rm -rf "$example"
-  if cmake --install "$build" --prefix "$prefix" >/dev/null &&
-    cmake -S examples/layers -B "$example" -DCMAKE_PREFIX_PATH="$prefix" \
-      -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$build/example-configure.log" 2>&1 &&
+  if cmake -S examples/layers -B "$example" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$example.log" 2>&1 &&
     cmake --build "$example" -j"$(nproc)"; then
     run_tests "$example"
   else
-    cat "$build/example-configure.log" 2>/dev/null
-    count_failure "examples/layers: install, configure or build failed"
+    cat "$example.log"
+    count_failure "examples/layers against $prefix: configure or build failed"
+  fi
+}
+
+# The example against an install: installs the normal build into a temporary
+# prefix and builds the example against it, then the guide's program. A failed
+# install counts as one failure.
+example_stage()
+{
+  local build=${BUILD_DIR:-build}
+  local prefix
+  prefix=$(mktemp -d)
+  echo "== examples/layers against an install in $prefix"
+  if cmake --install "$build" --prefix "$prefix" >/dev/null; then
+    build_example "$prefix" "$build/example-layers"
+    guide_program_check "$prefix"
+  else
+    count_failure "install into $prefix failed"
   fi
   rm -rf "$prefix"
+}
+
+# The Debian packages, built by package.sh with warnings as errors: lintian
+# must find no error and no warning in each (one test a package), the demo
+# must depend on no development package such as Qt's (one test), and the
+# example is built against the files of libquillane-dev unpacked into a
+# temporary folder. Packages that cannot be built count as one failure.
+package_stage()
+{
+  local deb=${BUILD_DIR:+$BUILD_DIR/deb}
+  deb=${deb:-build-deb}
+  local package root
+  echo "== Debian packages in $deb"
+  ./package.sh -DQUILLANE_WERROR=ON || { count_failure "the Debian packages could not be built"; return; }
+  for package in "$deb"/*.deb "$deb"/*.ddeb; do
+    # lintian's note that it runs as root is no finding.
+    if lintian --fail-on error,warning "$package" 2> >(grep -v '^running with root privileges' >&2); then
+      passed=$((passed + 1))
+    else
+      count_failure "lintian: $package"
+    fi
+  done
+  if dpkg-deb --field "$deb"/quillane-demo_*.deb Depends | tr ',|' '\n\n' | grep -E -- '^ *[^ ]+-dev( |$)'; then
+    count_failure "quillane-demo depends on the development packages above"
+  else
+    passed=$((passed + 1))
+  fi
+  root=$(mktemp -d)
+  echo "== examples/layers against libquillane-dev unpacked in $root"
+  if dpkg-deb --extract "$deb"/libquillane-dev_*.deb "$root"; then
+    build_example "$root/usr" "$deb/example-layers"
+  else
+    count_failure "libquillane-dev could not be unpacked"
+  fi
+  rm -rf "$root"
 }
 
 # Sanitizers: a second build folder, -O1 and no benchmarks to keep it quick.
@@ -183,6 +262,7 @@ fuzz_stage()
 check_format
 main_stage
 example_stage
+package_stage
 if [ "${QUILLANE_SANITIZE:-1}" != "0" ]; then
   sanitizer_stage
   fuzz_stage

@@ -1,10 +1,13 @@
-# The public headers are control/QuillaneCtrl.h and every header of ours that
-# it includes, directly or through others: exactly what a program that uses
-# the control compiles. Every other header stays private, and one named
-# *internal* may never become public by being included from here.
+# quillane_public_headers(OUT ROOT...)
+#
+# The public headers are the roots (paths from the source folder, such as
+# control/QuillaneCtrl.h) and every header of ours that they include, directly
+# or through others: exactly what a program that uses them compiles. Every
+# other header stays private, and one named *internal* may never become public
+# by being included from here.
 function(quillane_public_headers out)
   set(folders control platform/wnd platform/gdi)
-  set(todo "${PROJECT_SOURCE_DIR}/control/QuillaneCtrl.h")
+  list(TRANSFORM ARGN PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE todo)
   set(found)
   while(todo)
     list(POP_FRONT todo header)

@@ -2,6 +2,7 @@
 
 #include "DragSession.h"
 #include "LayerRaster.h"
+#include "wndplatform.h"
 
 #include <algorithm>
 
@@ -495,6 +496,10 @@ void CQuillaneCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 void CQuillaneCtrl::SetShowToolTips(bool bShow)
 {
     m_bShowToolTips = bShow;
+    if (bShow && GetSafeHwnd() == nullptr && !m_bToolTipCreated)
+        quillane::wnd::Warn("CQuillaneCtrl::SetShowToolTips: the control has no window yet, so it makes no tooltip "
+                            "and none shows; call SetShowToolTips(true) once it has one (after DDX_Control in "
+                            "OnInitDialog, or after Create)");
     if (bShow)
         CreateToolTip();
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dib_model.h"
+#include "bmp_model.h"
 #include "fuzz_support.h"
 #include "wingdi.h"
 

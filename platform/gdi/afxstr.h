@@ -73,6 +73,11 @@ public:
     // Declared here, defined by the resource layer in platform/wnd.
     BOOL LoadString(UINT nID);
 
+    // A BSTR copy of the text, for the caller to free with SysFreeString.
+    // Declared here, defined by the window layer (platform/wnd), which owns
+    // the texts of the automation calls.
+    BSTR AllocSysString() const;
+
 private:
     std::string m_str;
 };

@@ -1,5 +1,6 @@
-// Bitmaps: creation, dimensions, pixels, device-independent bits, BMP file
-// images, and what is kept with a bitmap that is derived from its pixels.
+// Bitmaps: creation, dimensions, pixels, device-independent bits (the rows
+// of DIBs, which BMP files share: bmpfile.cpp), and what is kept with a
+// bitmap that is derived from its pixels.
 #include <cstring>
 #include <limits>
 #include <new>
@@ -9,23 +10,13 @@
 
 using namespace quillane::gdi::detail;
 
-namespace {
+namespace quillane::gdi::detail {
 
-HBITMAP RegisterBitmap(std::unique_ptr<Bitmap> bm)
-{
-    if (!bm)
-        return nullptr;
-    return static_cast<HBITMAP>(Register(std::move(bm)));
-}
-
-// Bytes per row of a DIB: bits rounded up to whole 32-bit words.
 std::uint64_t DibStride(std::uint64_t width, unsigned bpp)
 {
     return ((width * bpp + 31) / 32) * 4;
 }
 
-// Decodes one DIB row of `width` pixels into 0x00RRGGBB. Indices beyond the
-// colour table read black.
 void DecodeDibRow(const std::uint8_t* row, int width, unsigned bpp, const RGBQUAD* table, std::size_t tableSize,
                   std::uint32_t* out)
 {
@@ -65,20 +56,6 @@ void DecodeDibRow(const std::uint8_t* row, int width, unsigned bpp, const RGBQUA
     }
 }
 
-// Writes a decoded row into bitmap row y.
-void StoreRow(Bitmap& bm, int y, const std::uint32_t* pixels)
-{
-    bm.NoteWrite();
-    const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
-    if (bm.IsMono()) {
-        for (int x = 0; x < bm.width; ++x)
-            bm.mono[off + x] = ColourToMono(PixelToColour(pixels[x]));
-    } else {
-        std::memcpy(bm.colour.data() + off, pixels, static_cast<std::size_t>(bm.width) * 4);
-    }
-}
-
-// Encodes bitmap row y as a 24- or 32-bit DIB row (padding bytes zeroed).
 void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* __restrict out, std::size_t stride)
 {
     const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
@@ -110,6 +87,30 @@ void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* __restric
     }
     if (stride > used)
         std::memset(out + used, 0, stride - used);
+}
+
+} // namespace quillane::gdi::detail
+
+namespace {
+
+HBITMAP RegisterBitmap(std::unique_ptr<Bitmap> bm)
+{
+    if (!bm)
+        return nullptr;
+    return static_cast<HBITMAP>(Register(std::move(bm)));
+}
+
+// Writes a decoded row into bitmap row y.
+void StoreRow(Bitmap& bm, int y, const std::uint32_t* pixels)
+{
+    bm.NoteWrite();
+    const std::size_t off = static_cast<std::size_t>(y) * static_cast<std::size_t>(bm.width);
+    if (bm.IsMono()) {
+        for (int x = 0; x < bm.width; ++x)
+            bm.mono[off + x] = ColourToMono(PixelToColour(pixels[x]));
+    } else {
+        std::memcpy(bm.colour.data() + off, pixels, static_cast<std::size_t>(bm.width) * 4);
+    }
 }
 
 bool HeaderSizeOk(DWORD biSize)
@@ -444,98 +445,6 @@ bool IsBitmapHeld(HBITMAP hbm)
 {
     const Bitmap* bm = LookupBitmap(hbm);
     return bm && !bm->stock && bm->selectCount > 0;
-}
-
-HBITMAP CreateBitmapFromBmpFile(const void* data, std::size_t size)
-{
-    if (!data)
-        return nullptr;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const std::uint64_t total = size;
-    if (total < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))
-        return nullptr;
-    BITMAPFILEHEADER fh;
-    std::memcpy(&fh, bytes, sizeof fh);
-    if (fh.bfType != 0x4D42)
-        return nullptr; // "BM"
-    BITMAPINFOHEADER ih;
-    std::memcpy(&ih, bytes + sizeof fh, sizeof ih);
-    const std::uint64_t headerEnd = sizeof(BITMAPFILEHEADER) + std::uint64_t{ih.biSize};
-    if (ih.biSize < sizeof(BITMAPINFOHEADER) || headerEnd > total)
-        return nullptr;
-    if (ih.biPlanes != 1 || ih.biCompression != BI_RGB)
-        return nullptr;
-    const unsigned bpp = ih.biBitCount;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
-        return nullptr;
-    const std::int64_t w = ih.biWidth;
-    const std::int64_t h = ih.biHeight < 0 ? -std::int64_t{ih.biHeight} : std::int64_t{ih.biHeight};
-    if (w <= 0 || h <= 0 || !BitmapSizeAllowed(w, h))
-        return nullptr;
-
-    std::size_t tableSize = 0;
-    if (bpp <= 8) {
-        tableSize = ih.biClrUsed ? ih.biClrUsed : (std::size_t{1} << bpp);
-        if (tableSize > (std::size_t{1} << bpp))
-            return nullptr;
-        if (headerEnd + 4 * std::uint64_t{tableSize} > total)
-            return nullptr;
-    }
-    const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(w), bpp);
-    const std::uint64_t need = stride * static_cast<std::uint64_t>(h);
-    if (fh.bfOffBits < headerEnd || fh.bfOffBits > total || need > total - fh.bfOffBits)
-        return nullptr;
-
-    auto bm = MakeBitmap(static_cast<int>(w), static_cast<int>(h), 32);
-    if (!bm)
-        return nullptr;
-    // The colour table is copied out so that no unaligned RGBQUAD is read.
-    std::vector<RGBQUAD> table(tableSize);
-    if (tableSize)
-        std::memcpy(table.data(), bytes + headerEnd, 4 * tableSize);
-    const std::uint8_t* pixels = bytes + fh.bfOffBits;
-    for (std::int64_t r = 0; r < h; ++r) {
-        const int y = ih.biHeight > 0 ? static_cast<int>(h - 1 - r) : static_cast<int>(r);
-        DecodeDibRow(pixels + static_cast<std::uint64_t>(r) * stride, static_cast<int>(w), bpp, table.data(), tableSize,
-                     bm->colour.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
-    }
-    return RegisterBitmap(std::move(bm));
-}
-
-bool WriteBmpFile(HBITMAP hbm, std::vector<std::uint8_t>* out)
-{
-    Bitmap* bm = LookupBitmap(hbm);
-    if (!bm || !out || bm->width <= 0 || bm->height <= 0)
-        return false;
-    const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(bm->width), 24);
-    const std::uint64_t image = stride * static_cast<std::uint64_t>(bm->height);
-    const std::uint64_t offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    if (offset + image > std::numeric_limits<DWORD>::max())
-        return false;
-    try {
-        out->assign(static_cast<std::size_t>(offset + image), 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    BITMAPFILEHEADER fh{};
-    fh.bfType = 0x4D42;
-    fh.bfSize = static_cast<DWORD>(offset + image);
-    fh.bfOffBits = static_cast<DWORD>(offset);
-    BITMAPINFOHEADER ih{};
-    ih.biSize = sizeof ih;
-    ih.biWidth = bm->width;
-    ih.biHeight = bm->height;
-    ih.biPlanes = 1;
-    ih.biBitCount = 24;
-    ih.biCompression = BI_RGB;
-    ih.biSizeImage = static_cast<DWORD>(image);
-    std::memcpy(out->data(), &fh, sizeof fh);
-    std::memcpy(out->data() + sizeof fh, &ih, sizeof ih);
-    std::uint8_t* pixels = out->data() + offset;
-    for (int r = 0; r < bm->height; ++r)
-        EncodeDibRow(*bm, bm->height - 1 - r, 24, pixels + static_cast<std::uint64_t>(r) * stride,
-                     static_cast<std::size_t>(stride));
-    return true;
 }
 
 } // namespace quillane::gdi

@@ -328,6 +328,18 @@ bool BitmapSizeAllowed(std::int64_t w, std::int64_t h);
 std::unique_ptr<Bitmap> MakeBitmap(int w, int h, int bpp, bool bCleared = true);
 
 // ---------------------------------------------------------------------------
+// Rows of device-independent bitmaps (GetDIBits, SetDIBits, BMP files)
+// ---------------------------------------------------------------------------
+// Bytes per row of a DIB: bits rounded up to whole 32-bit words.
+std::uint64_t DibStride(std::uint64_t width, unsigned bpp);
+// Decodes one DIB row of `width` pixels (1, 4, 8, 24 or 32 bits, no masks)
+// into 0x00RRGGBB. Indices beyond the colour table read black.
+void DecodeDibRow(const std::uint8_t* row, int width, unsigned bpp, const RGBQUAD* table, std::size_t tableSize,
+                  std::uint32_t* out);
+// Encodes bitmap row y as a 24- or 32-bit DIB row (padding bytes zeroed).
+void EncodeDibRow(const Bitmap& bm, int y, unsigned bpp, std::uint8_t* __restrict out, std::size_t stride);
+
+// ---------------------------------------------------------------------------
 // Clipping
 // ---------------------------------------------------------------------------
 inline RECT IntersectR(const RECT& a, const RECT& b)

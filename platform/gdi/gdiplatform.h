@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "wingdi.h"
@@ -71,11 +72,19 @@ HDC CreateSurfaceDC(HBITMAP surface);
 // these functions of the window layer (NULL functions: GetDC fails).
 void SetWindowDCProvider(HDC (*getDC)(HWND), int (*releaseDC)(HWND, HDC));
 
-// Reads a BMP file image (BITMAPFILEHEADER, BITMAPINFOHEADER, BI_RGB; 1, 4, 8,
-// 24 or 32 bits a pixel; bottom-up or top-down) into a new 32-bit colour
-// bitmap. NULL for malformed, truncated, empty or oversized input; never reads
-// outside [data, data + size).
+// Reads a BMP file image into a new 32-bit colour bitmap: a core (12-byte)
+// or info (40 bytes and more) header; 1, 4 or 8 bits a pixel through a colour
+// table, uncompressed or RLE8 / RLE4 (pixels the stream skips stay black); 16
+// bits as 5-5-5, 32 bits as 8-8-8 (the fourth byte unused), or either through
+// bit-field masks (each channel scaled to 8 bits); 24 bits; bottom-up or, when
+// uncompressed, top-down. NULL for malformed, truncated, empty or oversized
+// input (whatever BmpFileProblem names); never reads outside
+// [data, data + size).
 HBITMAP CreateBitmapFromBmpFile(const void* data, std::size_t size);
+// Why CreateBitmapFromBmpFile refuses a file image, as a clause that reads
+// after "it cannot be loaded:" ("its colour table has 300 entries, more than
+// 8 bits a pixel can index"); empty when it reads the image (memory allowing).
+std::string BmpFileProblem(const void* data, std::size_t size);
 // Writes the bitmap as a 24-bit bottom-up BMP file image. False for an invalid
 // handle or a bitmap without pixels.
 bool WriteBmpFile(HBITMAP hbm, std::vector<std::uint8_t>* out);

@@ -54,6 +54,12 @@ typedef const char* LPCSTR;
 typedef char* LPTSTR;
 typedef const char* LPCTSTR;
 
+// Results of the automation calls (negative: failure), and their texts: a
+// BSTR is UTF-8 with its length kept before it (SysAllocString, oleacc.h).
+typedef LONG HRESULT;
+typedef char OLECHAR;
+typedef OLECHAR* BSTR;
+
 #define _T(x) x
 #define _TEXT(x) x
 #define TEXT(x) x

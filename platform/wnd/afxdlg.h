@@ -1,7 +1,8 @@
 // afxdlg.h - the framework's dialogs, standard controls, menus and
 // application: CDialog with its data exchange (CDataExchange, DDX_Control),
-// CButton, CComboBox, CMenu, and CWinApp with AfxGetApp. afxwin.h includes
-// this header, so program code reaches all of it through afxwin.h.
+// CButton, CComboBox, CEdit, CListBox, CScrollBar, CMenu, and CWinApp with
+// AfxGetApp. afxwin.h includes this header, so program code reaches all of
+// it through afxwin.h.
 //
 // A program's resources (its dialog templates, strings, bitmaps and icons)
 // are registered before main runs by the source that quillane_add_resources
@@ -56,9 +57,13 @@ public:
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 // The selected index of combo box nIDC (CB_ERR: none).
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+// The selected index of list box nIDC (LB_ERR: none).
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
 // The check state of button nIDC (BST_*).
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
-// The window text of item nIDC.
+// The position of scroll bar nIDC.
+void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value);
+// The window text of item nIDC (an edit field's text, lines ending in "\r\n").
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 
 // ---------------------------------------------------------------------------
@@ -180,6 +185,122 @@ public:
     int FindString(int nStartAfter, LPCTSTR lpszString) const;
     int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
     int SelectString(int nStartAfter, LPCTSTR lpszString);
+};
+
+// An edit field ("EDIT", windlg.h): positions are byte offsets into the
+// UTF-8 text, a line end counting two.
+class CEdit : public CWnd
+{
+public:
+    CEdit() = default;
+
+    using CWnd::Create;
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    BOOL CanUndo() const;
+    int GetLineCount() const;
+    BOOL GetModify() const;
+    void SetModify(BOOL bModified = TRUE);
+    void GetRect(LPRECT lpRect) const;
+    // The selection: the start in the low word, the end in the high word.
+    DWORD GetSel() const;
+    void GetSel(int& nStartChar, int& nEndChar) const;
+    // Copies line nIndex, without a terminating '\0', into a buffer of
+    // nMaxLength bytes (the form without nMaxLength reads the size from the
+    // buffer's first WORD, as EM_GETLINE does); returns the bytes copied.
+    int GetLine(int nIndex, LPTSTR lpszBuffer) const;
+    int GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const;
+    UINT GetLimitText() const;
+    void SetLimitText(UINT nMax);
+    void LimitText(int nChars = 0);
+    // Where line nLine starts; the length of the line that holds character
+    // position nLine (as EM_LINELENGTH takes it); the line that holds
+    // position nIndex. -1 means the caret's line (LineFromChar: the
+    // selection's start).
+    int LineIndex(int nLine = -1) const;
+    int LineLength(int nLine = -1) const;
+    int LineFromChar(int nIndex = -1) const;
+    int GetFirstVisibleLine() const;
+    void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE);
+    void SetSel(DWORD dwSelection, BOOL bNoScroll = FALSE);
+    void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
+    BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    TCHAR GetPasswordChar() const;
+    void SetPasswordChar(TCHAR ch);
+    void EmptyUndoBuffer();
+    BOOL Undo();
+    void Clear();
+    void Copy();
+    void Cut();
+    void Paste();
+};
+
+// A list box ("LISTBOX", windlg.h). GetCurSel and SetCurSel are for a list
+// of one selection; SetSel, GetSelCount, GetSelItems and SelItemRange for one
+// of many, where they fail (LB_ERR) otherwise.
+class CListBox : public CWnd
+{
+public:
+    CListBox() = default;
+
+    using CWnd::Create;
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    int GetCount() const;
+    int GetTopIndex() const;
+    int SetTopIndex(int nIndex);
+    DWORD_PTR GetItemData(int nIndex) const;
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    int GetItemRect(int nIndex, LPRECT lpRect) const;
+    // The item nearest the client point; bOutside TRUE when the point lies
+    // on no item.
+    UINT ItemFromPoint(CPoint pt, BOOL& bOutside) const;
+    int GetItemHeight(int nIndex) const;
+    int GetSel(int nIndex) const;
+    int GetText(int nIndex, LPTSTR lpszBuffer) const;
+    void GetText(int nIndex, CString& rString) const;
+    int GetTextLen(int nIndex) const;
+
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);
+
+    int SetSel(int nIndex, BOOL bSelect = TRUE);
+    int GetSelCount() const;
+    int GetSelItems(int nMaxItems, LPINT rgIndex) const;
+    int SelItemRange(BOOL bSelect, int nFirstItem, int nLastItem);
+    int GetCaretIndex() const;
+    int SetCaretIndex(int nIndex, BOOL bScroll = TRUE);
+    int GetAnchorIndex() const;
+    void SetAnchorIndex(int nIndex);
+
+    int AddString(LPCTSTR lpszItem);
+    int DeleteString(UINT nIndex);
+    int InsertString(int nIndex, LPCTSTR lpszItem);
+    void ResetContent();
+    int FindString(int nStartAfter, LPCTSTR lpszItem) const;
+    int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
+    int SelectString(int nStartAfter, LPCTSTR lpszItem);
+};
+
+// A scroll bar control ("SCROLLBAR", windlg.h): its owner moves it.
+class CScrollBar : public CWnd
+{
+public:
+    CScrollBar() = default;
+
+    using CWnd::Create;
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    int GetScrollPos() const;
+    int SetScrollPos(int nPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(LPINT lpMinPos, LPINT lpMaxPos) const;
+    void SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void ShowScrollBar(BOOL bShow = TRUE);
+    BOOL EnableScrollBar(UINT nArrowFlags = ESB_ENABLE_BOTH);
+    BOOL SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    // The highest position the page leaves.
+    int GetScrollLimit();
 };
 
 // ---------------------------------------------------------------------------

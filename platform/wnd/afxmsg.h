@@ -29,13 +29,20 @@ class CCmdTarget;
 #define afx_msg
 
 // The adaptor of one entry: calls the handler on pTarget, stores the
-// message's result in *pResult and returns TRUE.
+// message's result in *pResult and returns TRUE; for the entries whose
+// handler answers whether it took the message (the _EX entries), returns
+// that answer.
 typedef BOOL (*AFX_MSG_ADAPTOR)(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
+// Reflected notifications: a control's own map sees what it sends its
+// parent as WM_REFLECT_BASE + WM_COMMAND or WM_REFLECT_BASE + WM_NOTIFY
+// entries (ON_CONTROL_REFLECT, ON_NOTIFY_REFLECT), before the parent does.
+constexpr UINT WM_REFLECT_BASE = 0xBC00;
 
 struct AFX_MSGMAP_ENTRY
 {
-    UINT nMessage; // the window message; WM_COMMAND or WM_NOTIFY for control entries; 0 ends
-    UINT nCode;    // control notification code (WM_COMMAND, WM_NOTIFY entries)
+    UINT nMessage; // the window message; WM_COMMAND, WM_NOTIFY or their reflections for control entries; 0 ends
+    UINT nCode;    // control notification code (WM_COMMAND, WM_NOTIFY entries and their reflections)
     UINT nID;      // first control or command ID
     UINT nLastID;  // last ID of the range
     AFX_MSG_ADAPTOR pfn;
@@ -87,6 +94,15 @@ protected:                                        \
          return TRUE;                                                                        \
      }},
 
+// An entry whose handler answers whether it took the message (expr, a BOOL).
+#define QUILLANE_MSG_ENTRY_EX(msg, code, id, lastId, expr)                                   \
+    {(msg), static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(lastId),       \
+     [](CCmdTarget* pTarget, [[maybe_unused]] WPARAM wParam, [[maybe_unused]] LPARAM lParam, \
+        [[maybe_unused]] LRESULT* pResult) -> BOOL {                                         \
+         [[maybe_unused]] ThisClass* self = static_cast<ThisClass*>(pTarget);                \
+         return (expr) ? TRUE : FALSE;                                                       \
+     }},
+
 #define QUILLANE_MSG_POINT() CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))
 
 // ---------------------------------------------------------------------------
@@ -125,6 +141,16 @@ protected:                                        \
 #define ON_WM_TIMER() QUILLANE_MSG_ENTRY(WM_TIMER, 0, 0, 0, self->OnTimer(static_cast<UINT_PTR>(wParam)))
 #define ON_WM_NCHITTEST() QUILLANE_MSG_ENTRY(WM_NCHITTEST, 0, 0, 0, *pResult = self->OnNcHitTest(QUILLANE_MSG_POINT()))
 #define ON_WM_GETDLGCODE() QUILLANE_MSG_ENTRY(WM_GETDLGCODE, 0, 0, 0, *pResult = self->OnGetDlgCode())
+// Scroll bars: the SB_ code, the box's place, the scroll bar (its wrapper
+// object: a control's own, else a temporary CScrollBar).
+#define ON_WM_HSCROLL()                                                \
+    QUILLANE_MSG_ENTRY(WM_HSCROLL, 0, 0, 0,                            \
+                       self->OnHScroll(LOWORD(wParam), HIWORD(wParam), \
+                                       static_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))))
+#define ON_WM_VSCROLL()                                                \
+    QUILLANE_MSG_ENTRY(WM_VSCROLL, 0, 0, 0,                            \
+                       self->OnVScroll(LOWORD(wParam), HIWORD(wParam), \
+                                       static_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))))
 #define ON_WM_CONTEXTMENU()                     \
     QUILLANE_MSG_ENTRY(WM_CONTEXTMENU, 0, 0, 0, \
                        self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), QUILLANE_MSG_POINT()))
@@ -186,6 +212,16 @@ constexpr UINT CBN_SELENDOK = 9;
 constexpr UINT CBN_SELENDCANCEL = 10;
 constexpr UINT STN_CLICKED = 0;
 constexpr UINT STN_DBLCLK = 1;
+constexpr UINT EN_SETFOCUS = 0x0100;
+constexpr UINT EN_KILLFOCUS = 0x0200;
+constexpr UINT EN_CHANGE = 0x0300;  // the user changed the text (after it shows)
+constexpr UINT EN_UPDATE = 0x0400;  // the same, before it shows
+constexpr UINT EN_MAXTEXT = 0x0501; // an insertion was cut to the limit
+constexpr UINT LBN_SELCHANGE = 1;
+constexpr UINT LBN_DBLCLK = 2;
+constexpr UINT LBN_SELCANCEL = 3;
+constexpr UINT LBN_SETFOCUS = 4;
+constexpr UINT LBN_KILLFOCUS = 5;
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
@@ -194,13 +230,57 @@ constexpr UINT STN_DBLCLK = 1;
 #define ON_CBN_CLOSEUP(id, memberFxn) ON_CONTROL(CBN_CLOSEUP, id, memberFxn)
 #define ON_CBN_SELENDOK(id, memberFxn) ON_CONTROL(CBN_SELENDOK, id, memberFxn)
 #define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
+#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(EN_SETFOCUS, id, memberFxn)
+#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
+#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
+#define ON_EN_UPDATE(id, memberFxn) ON_CONTROL(EN_UPDATE, id, memberFxn)
+#define ON_EN_MAXTEXT(id, memberFxn) ON_CONTROL(EN_MAXTEXT, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
+#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
+#define ON_LBN_SELCANCEL(id, memberFxn) ON_CONTROL(LBN_SELCANCEL, id, memberFxn)
+#define ON_LBN_SETFOCUS(id, memberFxn) ON_CONTROL(LBN_SETFOCUS, id, memberFxn)
+#define ON_LBN_KILLFOCUS(id, memberFxn) ON_CONTROL(LBN_KILLFOCUS, id, memberFxn)
+
+// A control's own notifications, in the control's map: void memberFxn();
+// the _EX form answers BOOL, and FALSE leaves the notification to the
+// parent as well.
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
+    QUILLANE_MSG_ENTRY(WM_REFLECT_BASE + WM_COMMAND, wNotifyCode, 0, 0, self->memberFxn())
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn) \
+    QUILLANE_MSG_ENTRY_EX(WM_REFLECT_BASE + WM_COMMAND, wNotifyCode, 0, 0, self->memberFxn())
 
 // ---------------------------------------------------------------------------
-// Notifications (WM_NOTIFY): void memberFxn(NMHDR* pNotifyStruct, LRESULT* pResult)
+// Notifications (WM_NOTIFY, lParam the NMHDR that begins the sender's
+// structure). A control sends them to its parent:
+//   NMHDR hdr{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), code};
+//   GetParent()->SendMessage(WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
+// The parent's handler gets the header and the message's result to set;
+// the entry is found by the code and the header's idFrom.
+//   ON_NOTIFY:          void memberFxn(NMHDR* pNotifyStruct, LRESULT* pResult)
+//   ON_NOTIFY_RANGE:    void memberFxn(UINT id, NMHDR* pNotifyStruct, LRESULT* pResult)
+//   ON_NOTIFY_EX(_RANGE): BOOL memberFxn(UINT id, NMHDR* pNotifyStruct, LRESULT* pResult);
+//                       FALSE leaves the notification unhandled
+// In the sending control's own map, before the parent's:
+//   ON_NOTIFY_REFLECT:    void memberFxn(NMHDR* pNotifyStruct, LRESULT* pResult)
+//   ON_NOTIFY_REFLECT_EX: BOOL memberFxn(NMHDR* pNotifyStruct, LRESULT* pResult);
+//                         FALSE lets the parent have it as well
 // ---------------------------------------------------------------------------
+#define QUILLANE_MSG_NMHDR() reinterpret_cast<NMHDR*>(lParam)
+#define QUILLANE_MSG_NMHDR_ID() static_cast<UINT>(QUILLANE_MSG_NMHDR()->idFrom)
+
 #define ON_NOTIFY(wNotifyCode, id, memberFxn) \
-    QUILLANE_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, id, self->memberFxn(reinterpret_cast<NMHDR*>(lParam), pResult))
-#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                         \
-    QUILLANE_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, idLast,                                          \
-                       self->memberFxn(static_cast<UINT>(reinterpret_cast<NMHDR*>(lParam)->idFrom), \
-                                       reinterpret_cast<NMHDR*>(lParam), pResult))
+    QUILLANE_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, id, self->memberFxn(QUILLANE_MSG_NMHDR(), pResult))
+#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn) \
+    QUILLANE_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, idLast,  \
+                       self->memberFxn(QUILLANE_MSG_NMHDR_ID(), QUILLANE_MSG_NMHDR(), pResult))
+#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn)          \
+    QUILLANE_MSG_ENTRY_EX(WM_NOTIFY, wNotifyCode, id, id, \
+                          self->memberFxn(QUILLANE_MSG_NMHDR_ID(), QUILLANE_MSG_NMHDR(), pResult))
+#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn) \
+    QUILLANE_MSG_ENTRY_EX(WM_NOTIFY, wNotifyCode, id, idLast,  \
+                          self->memberFxn(QUILLANE_MSG_NMHDR_ID(), QUILLANE_MSG_NMHDR(), pResult))
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
+    QUILLANE_MSG_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0, self->memberFxn(QUILLANE_MSG_NMHDR(), pResult))
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                      \
+    QUILLANE_MSG_ENTRY_EX(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0, \
+                          self->memberFxn(QUILLANE_MSG_NMHDR(), pResult))

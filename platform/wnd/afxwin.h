@@ -14,6 +14,7 @@
 #include "wingdi.h"
 #include "wintypes.h"
 
+#include "oleacc.h"
 #include "winuser.h"
 
 #include "afxmsg.h"
@@ -28,6 +29,7 @@
 #define TRACE(...) ((void)0)
 
 class CMenu;
+class CScrollBar;
 class CDataExchange;
 class CCreateContext;
 
@@ -92,7 +94,9 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
 
     // The object of a window: its permanent object, else a temporary one that
-    // lives until the application is idle (quillane::wnd::DeleteTempObjects).
+    // lives until the application is idle (quillane::wnd::DeleteTempObjects),
+    // of the wrapper class of a standard control's window (CButton, CComboBox,
+    // CEdit, CListBox, CScrollBar, CStatic), so that a cast to it holds.
     // Null for a null or invalid handle.
     static CWnd* FromHandle(HWND hWnd);
     // The object attached to or subclassing the window; null if none.
@@ -228,10 +232,25 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // WM_COMMAND: finds the ON_COMMAND / ON_CONTROL entry through OnCmdMsg.
+    // WM_COMMAND: a control's notification goes first to the control's own
+    // object (OnChildNotify); what that leaves, and every command, to the
+    // ON_COMMAND / ON_CONTROL entry through OnCmdMsg.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    // WM_NOTIFY: finds the ON_NOTIFY entry for the code and the sender's ID.
+    // WM_NOTIFY: first to the sender's own object (OnChildNotify), then to
+    // the ON_NOTIFY entry for the code and the header's idFrom.
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Called on a control's object for a notification it sent its parent
+    // (WM_COMMAND, WM_NOTIFY), before the parent's map sees it; TRUE when the
+    // control took it. The base offers it to ReflectChildNotify.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Runs the control's ON_CONTROL_REFLECT / ON_NOTIFY_REFLECT entry for the
+    // notification, if it has one; TRUE when that took it.
+    BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Offers the message being processed to the object of the window
+    // hWndChild (OnChildNotify); FALSE when it has none or does not take it.
+    static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
+    // Offers the message being processed to this object's OnChildNotify.
+    BOOL SendChildNotifyLastMsg(LRESULT* pResult = nullptr);
 
     // Hands the message being processed for this window, with its own
     // parameters, to DefWindowProc. 0 outside a message.
@@ -240,9 +259,41 @@ public:
     // The framework's window procedure for windows with an object.
     static LRESULT CallWindowProcOf(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Accessibility (oleacc.h): the window as a screen reader sees it. These
+    // members describe the window as the platform does: its role by its
+    // class (a dialog, a push button, a combo box, a static text or picture,
+    // a plain window's client area), its name from its text or, for a
+    // control that shows no caption of its own (a list, an edit field, a
+    // picture), from the text of the label or group box just before it in
+    // tab order, '&' prefixes removed; its state from its styles and the
+    // focus; its client area on the screen; its child windows as children.
+    // A class that describes itself overrides them (child IDs other than
+    // CHILDID_SELF address its elements) and calls EnableActiveAccessibility,
+    // without which the platform's description stands.
+    void EnableActiveAccessibility();
+    virtual HRESULT get_accChildCount(long* pcountChildren);
+    virtual HRESULT get_accChild(VARIANT varChild, IDispatch** ppdispChild);
+    virtual HRESULT get_accName(VARIANT varChild, BSTR* pszName);
+    virtual HRESULT get_accValue(VARIANT varChild, BSTR* pszValue);
+    virtual HRESULT get_accDescription(VARIANT varChild, BSTR* pszDescription);
+    virtual HRESULT get_accRole(VARIANT varChild, VARIANT* pvarRole);
+    virtual HRESULT get_accState(VARIANT varChild, VARIANT* pvarState);
+    virtual HRESULT get_accFocus(VARIANT* pvarChild);
+    // The place on the screen, in screen coordinates.
+    virtual HRESULT accLocation(long* pxLeft, long* pyTop, long* pcxWidth, long* pcyHeight, VARIANT varChild);
+    // What lies at a screen point: VT_I4 with CHILDID_SELF or an element's
+    // child ID, VT_DISPATCH with a child window's object, VT_EMPTY (S_FALSE)
+    // outside the window.
+    virtual HRESULT accHitTest(long xLeft, long yTop, VARIANT* pvarChild);
+    // ::NotifyWinEvent(event, m_hWnd, idObjectType, idObject): idObjectType
+    // is OBJID_CLIENT, idObject the child ID of what changed.
+    void NotifyWinEvent(DWORD event, LONG idObjectType, LONG idObject);
+
 protected:
     // The procedure the window had before this object took its messages.
     WNDPROC m_pfnSuper = nullptr;
+    // The accessibility members speak for the window (EnableActiveAccessibility).
+    BOOL m_bEnableActiveAccessibility = FALSE;
 
     // Base handlers: each does Default() alone, except OnSysColorChange,
     // which in a top-level window first forwards the message to every
@@ -278,6 +329,8 @@ protected:
     afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnMButtonDblClk(UINT nFlags, CPoint point);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);

@@ -1,7 +1,8 @@
 // CDialog, data exchange (CDataExchange, DDX_*), CWnd::UpdateData, and the
-// control wrappers CButton and CComboBox.
+// control wrappers CButton and CComboBox (the other controls' wrappers live
+// with their classes).
 
-#include <vector>
+#include <string>
 
 #include "dlginternal.h"
 #include "wndplatform.h"
@@ -30,6 +31,66 @@ UINT TemplateId(LPCTSTR name)
     return value;
 }
 
+// The template a dialog object names, in the application's resource
+// module; says on standard error why there is none.
+const quillane::wnd::DialogResource* FindTemplate(LPCTSTR name, const char* where)
+{
+    const UINT id = TemplateId(name);
+    if (!id) {
+        const std::string given =
+            !name ? std::string("no template") : "the template name \"" + std::string(name) + "\"";
+        quillane::wnd::Warn(std::string(where) + ": the dialog has " + given +
+                            ", which is no resource number; name the template by its ID (CDialog(IDD_...) or "
+                            "\"#number\")");
+        return nullptr;
+    }
+    const HINSTANCE module = ::AfxGetResourceHandle();
+    if (const quillane::wnd::DialogResource* t = quillane::wnd::FindDialogResource(module, id))
+        return t;
+    const quillane::wnd::ResourceModule* m = quillane::wnd::FindResourceModule(module);
+    const std::string in = m ? std::string(" in the resources of \"") + (m->name ? m->name : "") + "\""
+                             : std::string(" in the program: it has no resources");
+    quillane::wnd::Warn(std::string(where) + ": there is no dialog template " + std::to_string(id) + in +
+                        "; check the ID against the resource script, and that quillane_add_resources compiles "
+                        "that script into the program");
+    return nullptr;
+}
+
+// The window of item nIDC for a data exchange; while the dialog loads its
+// controls (the exchange that binds them), says on standard error when
+// there is none.
+HWND ExchangeCtrl(CDataExchange* pDX, int nIDC, const char* function)
+{
+    if (!pDX)
+        return nullptr;
+    const HWND h = pDX->PrepareCtrl(nIDC);
+    if (!h && !pDX->m_bSaveAndValidate && pDX->m_pDlgWnd && ::IsWindow(pDX->m_pDlgWnd->m_hWnd))
+        quillane::wnd::Warn(std::string(function) + ": " + DescribeDialog(pDX->m_pDlgWnd->m_hWnd) +
+                            " has no control with ID " + std::to_string(nIDC) +
+                            ", so nothing is exchanged with it (a control member gets no window, and its calls do "
+                            "nothing); correct the ID in DoDataExchange or in the dialog's template");
+    return h;
+}
+
+// Runs save(h) when the exchange saves the controls into the members, else
+// load(h), on the window h of item nIDC, when there is one.
+template <class Save, class Load>
+void Exchange(CDataExchange* pDX, int nIDC, const char* function, Save save, Load load)
+{
+    const HWND h = ExchangeCtrl(pDX, nIDC, function);
+    if (!h)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        save(h);
+    else
+        load(h);
+}
+
+WPARAM Index(int index)
+{
+    return static_cast<WPARAM>(static_cast<INT_PTR>(index));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -49,41 +110,43 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
     if (!pDX || rControl.m_hWnd)
         return;
-    if (const HWND hWndCtrl = pDX->PrepareCtrl(nIDC))
+    if (const HWND hWndCtrl = ExchangeCtrl(pDX, nIDC, "DDX_Control"))
         rControl.SubclassWindow(hWndCtrl);
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
-    const HWND h = pDX ? pDX->PrepareCtrl(nIDC) : nullptr;
-    if (!h)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
-    else
-        ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(index)), 0);
+    Exchange(
+        pDX, nIDC, "DDX_CBIndex", [&](HWND h) { index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0)); },
+        [&](HWND h) { ::SendMessage(h, CB_SETCURSEL, Index(index), 0); });
+}
+
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
+    Exchange(
+        pDX, nIDC, "DDX_LBIndex", [&](HWND h) { index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0)); },
+        [&](HWND h) { ::SendMessage(h, LB_SETCURSEL, Index(index), 0); });
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
 {
-    const HWND h = pDX ? pDX->PrepareCtrl(nIDC) : nullptr;
-    if (!h)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0));
-    else
-        ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    Exchange(
+        pDX, nIDC, "DDX_Check", [&](HWND h) { value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0)); },
+        [&](HWND h) { ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0); });
+}
+
+void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value)
+{
+    Exchange(
+        pDX, nIDC, "DDX_Scroll", [&](HWND h) { value = ::GetScrollPos(h, SB_CTL); },
+        [&](HWND h) { ::SetScrollPos(h, SB_CTL, value, TRUE); });
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 {
-    const HWND h = pDX ? pDX->PrepareCtrl(nIDC) : nullptr;
-    if (!h)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = quillane::wnd::GetWindowTextUtf8(h).c_str();
-    else
-        ::SetWindowText(h, value);
+    Exchange(
+        pDX, nIDC, "DDX_Text", [&](HWND h) { value = quillane::wnd::GetWindowTextUtf8(h).c_str(); },
+        [&](HWND h) { ::SetWindowText(h, value); });
 }
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
@@ -149,20 +212,16 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
 
 BOOL CDialog::CreateFromTemplate(HWND hWndOwner, bool modal)
 {
-    const HINSTANCE hInstance = ::AfxGetResourceHandle();
-    const UINT id = TemplateId(m_lpszTemplateName);
-    const quillane::wnd::DialogResource* t = id ? quillane::wnd::FindDialogResource(hInstance, id) : nullptr;
+    const quillane::wnd::DialogResource* t =
+        FindTemplate(m_lpszTemplateName, modal ? "CDialog::DoModal" : "CDialog::Create");
     if (!t)
         return FALSE;
-    return CreateDialogFromTemplate(*t, hInstance, hWndOwner, this, modal, 0) != nullptr && m_hWnd;
+    return CreateDialogFromTemplate(*t, ::AfxGetResourceHandle(), hWndOwner, this, modal, 0) != nullptr && m_hWnd;
 }
 
 INT_PTR CDialog::DoModal()
 {
-    if (m_hWnd)
-        return -1;
-    const UINT id = TemplateId(m_lpszTemplateName);
-    if (!id || !quillane::wnd::FindDialogResource(::AfxGetResourceHandle(), id))
+    if (m_hWnd || !FindTemplate(m_lpszTemplateName, "CDialog::DoModal"))
         return -1;
 
     // The owner: the parent, else the application's main window (unless that
@@ -360,14 +419,7 @@ int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
-    const int length = GetLBTextLen(nIndex);
-    if (length < 0) {
-        rString.Empty();
-        return;
-    }
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
-    GetLBText(nIndex, buffer.data());
-    rString = buffer.data();
+    ItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex, rString);
 }
 
 int CComboBox::GetLBTextLen(int nIndex) const

@@ -9,11 +9,6 @@
 #include "wndinternal.h"
 #include "wndplatform.h"
 
-struct CWndAccess
-{
-    static WNDPROC& Super(CWnd* p) { return p->m_pfnSuper; }
-};
-
 namespace quillane::wnd::detail {
 
 namespace {
@@ -31,6 +26,27 @@ Temporaries& Temps()
 {
     static auto* temps = new Temporaries;
     return *temps;
+}
+
+// A temporary object of the wrapper class of the window's class, so that
+// the usual cast of GetDlgItem's answer to the control's class holds.
+std::unique_ptr<CWnd> TemporaryObjectFor(const Window& w)
+{
+    const std::string& name = w.cls->name;
+    auto is = [&name](const char* cls) { return QString::fromStdString(name).compare(cls, Qt::CaseInsensitive) == 0; };
+    if (is("BUTTON"))
+        return std::make_unique<CButton>();
+    if (is("COMBOBOX"))
+        return std::make_unique<CComboBox>();
+    if (is("EDIT"))
+        return std::make_unique<CEdit>();
+    if (is("LISTBOX"))
+        return std::make_unique<CListBox>();
+    if (is("SCROLLBAR"))
+        return std::make_unique<CScrollBar>();
+    if (is("STATIC"))
+        return std::make_unique<CStatic>();
+    return std::make_unique<CWnd>();
 }
 
 // Sends to each child, parents before their children.
@@ -138,7 +154,8 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* pMap, UINT nMessage, UINT nCode, UINT nID)
 {
-    const bool control = nMessage == WM_COMMAND || nMessage == WM_NOTIFY;
+    const bool control = nMessage == WM_COMMAND || nMessage == WM_NOTIFY || nMessage == WM_REFLECT_BASE + WM_COMMAND ||
+                         nMessage == WM_REFLECT_BASE + WM_NOTIFY;
     for (; pMap; pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = pMap->lpEntries; e && e->pfn; ++e) {
             if (e->nMessage != nMessage)
@@ -234,10 +251,23 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     return TRUE;
 }
 
+namespace {
+
+// Offers a notification to the object of the control that sent it.
+BOOL OfferToSender(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    CWnd* pChild = CWnd::FromHandlePermanent(hWndChild);
+    return pChild ? pChild->OnChildNotify(message, wParam, lParam, pResult) : FALSE;
+}
+
+} // namespace
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nID = LOWORD(wParam);
     const HWND hWndCtrl = reinterpret_cast<HWND>(lParam);
+    if (hWndCtrl && OfferToSender(hWndCtrl, WM_COMMAND, wParam, lParam, nullptr))
+        return TRUE;
     // Menus and accelerators both give CN_COMMAND; controls their own codes.
     const int nCode = hWndCtrl ? HIWORD(wParam) : static_cast<int>(CN_COMMAND);
     return OnCmdMsg(nID, nCode, nullptr, nullptr);
@@ -248,14 +278,55 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
     if (!hdr)
         return FALSE;
+    if (hdr->hwndFrom && OfferToSender(hdr->hwndFrom, WM_NOTIFY, wParam, lParam, pResult))
+        return TRUE;
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_NOTIFY, hdr->code, static_cast<UINT>(hdr->idFrom));
     if (!e)
         return FALSE;
     LRESULT result = 0;
-    e->pfn(this, wParam, lParam, &result);
+    if (!e->pfn(this, wParam, lParam, &result))
+        return FALSE;
     if (pResult)
         *pResult = result;
     return TRUE;
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    return ReflectChildNotify(message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    UINT code = 0;
+    if (message == WM_COMMAND) {
+        code = HIWORD(wParam);
+    } else if (message == WM_NOTIFY && lParam) {
+        code = reinterpret_cast<const NMHDR*>(lParam)->code;
+    } else {
+        return FALSE;
+    }
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + message, code, 0);
+    if (!e)
+        return FALSE;
+    LRESULT result = 0;
+    if (!e->pfn(this, wParam, lParam, &result))
+        return FALSE;
+    if (pResult)
+        *pResult = result;
+    return TRUE;
+}
+
+BOOL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
+{
+    const MSG* msg = GetCurrentMessage();
+    return msg ? OfferToSender(hWndChild, msg->message, msg->wParam, msg->lParam, pResult) : FALSE;
+}
+
+BOOL CWnd::SendChildNotifyLastMsg(LRESULT* pResult)
+{
+    const MSG* msg = GetCurrentMessage();
+    return msg ? OnChildNotify(msg->message, msg->wParam, msg->lParam, pResult) : FALSE;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -321,7 +392,7 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     auto it = live.find(hWnd);
     if (it != live.end())
         return it->second.get();
-    auto temp = std::make_unique<CWnd>();
+    auto temp = TemporaryObjectFor(*w);
     temp->m_hWnd = hWnd;
     CWnd* p = temp.get();
     live.emplace(hWnd, std::move(temp));
@@ -341,6 +412,7 @@ BOOL CWnd::Attach(HWND hWndNew)
         return FALSE;
     w->object = this;
     m_hWnd = hWndNew;
+    AccessibleObjectBound(hWndNew);
     return TRUE;
 }
 
@@ -950,6 +1022,16 @@ void CWnd::OnMButtonDblClk(UINT, CPoint)
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
 {
     return static_cast<BOOL>(Default());
+}
+
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
 }
 
 void CWnd::OnKeyDown(UINT, UINT, UINT)

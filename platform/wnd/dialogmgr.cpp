@@ -36,6 +36,7 @@ struct DialogState
     int baseY = 0;
     UINT defId = 0; // DM_SETDEFID's; 0: the BS_DEFPUSHBUTTON control's
     ModalRun* run = nullptr;
+    std::string description; // the failure messages' name of the dialog (DescribeTemplate)
 };
 
 std::map<HWND, DialogState>& States()
@@ -243,12 +244,15 @@ HWND TopLevelOf(HWND h)
     return w ? h : nullptr;
 }
 
-// Puts the keyboard focus on a control, as the dialog manager does.
+// Puts the keyboard focus on a control, as the dialog manager does: an edit
+// field's whole text is selected, so that typing replaces it.
 void FocusControl(HWND hCtl)
 {
     if (!Find(hCtl))
         return;
     ::SetFocus(hCtl);
+    if (::SendMessage(hCtl, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        ::SendMessage(hCtl, EM_SETSEL, 0, -1);
     // The control of a window that was hidden when it got the focus takes
     // Qt's focus once the window shows.
     if (QWidget* peer = PeerOf(hCtl); peer && peer->isVisible() && !peer->hasFocus())
@@ -320,6 +324,54 @@ POINT CentredPosition(HWND hWndOwner, int cx, int cy)
     return POINT{x, y};
 }
 
+// The mnemonic of a label's text: the character after a single '&' ("&&"
+// is an ampersand), upper-cased; 0 for none.
+char32_t MnemonicOf(const std::string& text)
+{
+    const QString t = QString::fromStdString(text);
+    for (int i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != QLatin1Char('&'))
+            continue;
+        if (t[i + 1] != QLatin1Char('&'))
+            return t.mid(i + 1, 1).toUpper().toUcs4().value(0);
+        ++i;
+    }
+    return 0;
+}
+
+// A label: a static text or a group box, which names the control after it.
+bool IsLabel(const Window& w)
+{
+    if (IsClass(w.hwnd, "STATIC")) {
+        const DWORD type = w.style & SS_TYPEMASK;
+        const bool text = type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+        return text && !(w.style & SS_NOPREFIX);
+    }
+    return IsClass(w.hwnd, "BUTTON") && (w.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Alt and a label's mnemonic: the focus goes to the first control after the
+// label that takes it. (The buttons' own mnemonics are their Qt controls'.)
+bool FocusByLabel(HWND hDlg, UINT vk)
+{
+    const std::vector<HWND> controls = ControlsOf(hDlg);
+    const std::size_t n = controls.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Window* w = Find(controls[i]);
+        if (!w || !(w->style & WS_VISIBLE) || !IsLabel(*w) || MnemonicOf(w->text) != vk)
+            continue;
+        for (std::size_t k = 1; k < n; ++k) {
+            const HWND next = controls[(i + k) % n];
+            const Window* c = Find(next);
+            if (c && Usable(next) && !IsLabel(*c)) {
+                FocusControl(next);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Shows a dialog as the active window, its focus control taking the
 // keyboard. The system activates a window it shows at once; the window
 // system's own activation comes later, so Qt is told now that the dialog is
@@ -338,7 +390,50 @@ void ShowActive(HWND hDlg)
         FocusControl(f);
 }
 
+// The window classes a dialog's control may name without registering one.
+constexpr const char* kStandardClasses = "BUTTON, COMBOBOX, EDIT, LISTBOX, SCROLLBAR and STATIC";
+
+// Makes one control of a dialog from its template item: the one place where
+// a dialog's control comes into being. Says on standard error why a control
+// cannot be made (the dialog fails without DS_NOFAILCREATE).
+HWND CreateDialogItem(HWND hDlg, const DialogResource& t, const DialogItemResource& item, const DialogFont& df,
+                      HINSTANCE hInstance, bool modal)
+{
+    // A control's place and its size convert each on its own, so that a
+    // control has the size its units give wherever it stands.
+    const RECT at = UnitsToPixels(RECT{item.x, item.y, item.cx, item.cy}, df.baseX, df.baseY);
+    LPCTSTR text = item.textId ? MAKEINTRESOURCE(item.textId) : (item.text ? item.text : "");
+    const HWND h =
+        ::CreateWindowEx(item.exStyle, item.className, text, item.style | WS_CHILD, at.left, at.top, at.right,
+                         at.bottom, hDlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), hInstance, nullptr);
+    if (h || !Find(hDlg))
+        return h;
+    const std::string where =
+        std::string(modal ? "CDialog::DoModal" : "CDialog::Create") + ": " + DescribeTemplate(t) +
+        ((t.style & DS_NOFAILCREATE) ? " opens without its control " : " cannot be made: its control ") +
+        std::to_string(item.id);
+    const std::string cls = item.className ? item.className : "";
+    if (!FindClass(item.className))
+        Warn(where + " has the window class \"" + cls + "\", which the platform does not know; use one of " +
+             kStandardClasses + ", or register the class before the dialog opens");
+    else
+        Warn(where + " of class \"" + cls + "\" could not be made (its window procedure refused WM_CREATE)");
+    return nullptr;
+}
+
 } // namespace
+
+std::string DescribeTemplate(const DialogResource& t)
+{
+    return "dialog " + std::to_string(t.id) + " (\"" + (t.caption ? t.caption : "") + "\")";
+}
+
+std::string DescribeDialog(HWND hDlg)
+{
+    if (const DialogState* st = StateOf(hDlg))
+        return st->description;
+    return "window \"" + GetWindowTextUtf8(hDlg) + "\"";
+}
 
 DialogFont FontOfTemplate(const DialogResource& t)
 {
@@ -350,16 +445,22 @@ DialogFont FontOfTemplate(const DialogResource& t)
 HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner, CWnd* pObject, bool modal,
                               LPARAM initParam)
 {
-    if (!EnsurePlatform())
+    const char* where = modal ? "CDialog::DoModal" : "CDialog::Create";
+    if (!EnsurePlatform()) {
+        WarnNoApplication(where);
         return nullptr;
+    }
     const DialogFont df = FontOfTemplate(t);
     DWORD style = t.style;
     DWORD exStyle = t.exStyle;
     if (style & DS_MODALFRAME)
         exStyle |= WS_EX_DLGMODALFRAME;
     const bool child = (style & WS_CHILD) != 0;
-    if (child && !Find(hWndOwner))
+    if (child && !Find(hWndOwner)) {
+        Warn(std::string(where) + ": " + DescribeTemplate(t) +
+             " is a child window (WS_CHILD) but has no parent window; give it one, or take WS_CHILD out of its style");
         return nullptr;
+    }
     if (hWndOwner && !child)
         hWndOwner = TopLevelOf(hWndOwner);
 
@@ -394,6 +495,7 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
     st.modal = modal;
     st.baseX = df.baseX;
     st.baseY = df.baseY;
+    st.description = DescribeTemplate(t);
     if (QWidget* peer = PeerOf(hDlg)) {
         peer->setFont(df.font); // the controls' Qt peers take it from here
         // A Qt window takes on the disabled state of the window it belongs
@@ -406,14 +508,7 @@ HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND
     }
 
     for (std::size_t i = 0; i < t.itemCount; ++i) {
-        const DialogItemResource& item = t.items[i];
-        // A control's place and its size convert each on its own, so that a
-        // control has the size its units give wherever it stands.
-        const RECT at = UnitsToPixels(RECT{item.x, item.y, item.cx, item.cy}, df.baseX, df.baseY);
-        LPCTSTR text = item.textId ? MAKEINTRESOURCE(item.textId) : (item.text ? item.text : "");
-        const HWND h = ::CreateWindowEx(item.exStyle, item.className, text, item.style | WS_CHILD, at.left, at.top,
-                                        at.right, at.bottom, hDlg,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), hInstance, nullptr);
+        const HWND h = CreateDialogItem(hDlg, t, t.items[i], df, hInstance, modal);
         if (!Find(hDlg))
             return nullptr;
         if (!h && !(style & DS_NOFAILCREATE)) {
@@ -614,7 +709,7 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg)
             ::SendMessage(TopLevelOf(hDlg), WM_SYSCOMMAND, SC_CLOSE, 0);
             return TRUE;
         }
-        return FALSE;
+        return FocusByLabel(hDlg, static_cast<UINT>(lpMsg->wParam)) ? TRUE : FALSE;
     }
     if (lpMsg->message != WM_KEYDOWN)
         return FALSE;

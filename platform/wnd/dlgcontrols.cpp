@@ -1,8 +1,11 @@
 // The standard controls of dialogs: "BUTTON" and "COMBOBOX" windows, shown by
 // Qt's own controls (QPushButton, QCheckBox, QRadioButton, QGroupBox,
-// QComboBox). The Qt control does the drawing and the user's input; the
-// window procedure answers the class's messages from the control's state,
-// and what the user does becomes WM_COMMAND notifications to the parent.
+// QComboBox), and what every standard control shares. The Qt control does
+// the drawing and the user's input; the window procedure answers the class's
+// messages from the control's state, and what the user does becomes
+// WM_COMMAND notifications to the parent. The other standard controls follow
+// the same pattern in files of their own (editcontrol.cpp, listbox.cpp,
+// scrollbar.cpp).
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -17,27 +20,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "dlginternal.h"
 
 namespace quillane::wnd::detail {
 
 namespace {
-
-QString FromUtf8(LPCTSTR text)
-{
-    return (text && !IS_INTRESOURCE(text)) ? QString::fromUtf8(text) : QString();
-}
-
-// Sends a control notification to the control's parent.
-void Notify(HWND hwnd, UINT code)
-{
-    const Window* w = Find(hwnd);
-    if (!w || !IsChildWindow(w))
-        return;
-    const HWND parent = w->parent;
-    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(hwnd));
-}
 
 // ---------------------------------------------------------------------------
 // Buttons
@@ -152,12 +142,7 @@ protected:
             return;
         QStyleOptionButton button;
         initStyleOption(&button);
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(button);
-        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
-        focus.backgroundColor = palette().button().color();
-        QPainter painter(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        PaintFocusMark(this, button, style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this));
     }
 };
 
@@ -383,40 +368,6 @@ QWidget* MakeComboPeer(HWND hwnd, const CREATESTRUCT& cs, QWidget* parentPeer)
     return new ComboPeer(hwnd, static_cast<DWORD>(cs.style), parentPeer);
 }
 
-// Copies UTF-8 text into a buffer the caller made large enough (as the
-// class's messages require: CB_GETLBTEXTLEN + 1 bytes).
-LRESULT CopyOut(const QString& text, LPARAM lParam)
-{
-    const QByteArray bytes = text.toUtf8();
-    if (char* out = reinterpret_cast<char*>(lParam)) {
-        std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        out[bytes.size()] = '\0';
-    }
-    return bytes.size();
-}
-
-// The first item from the one after `start` round to `start` whose text is
-// (or, for a prefix search, begins with) `text`, without regard to case.
-LRESULT FindItem(const QComboBox* c, WPARAM start, LPARAM lParam, bool exact)
-{
-    const int count = c->count();
-    if (count == 0 || !lParam)
-        return CB_ERR;
-    const QString text = QString::fromUtf8(reinterpret_cast<LPCTSTR>(lParam));
-    int first = static_cast<int>(static_cast<INT_PTR>(start));
-    if (first < -1 || first >= count)
-        first = -1;
-    for (int n = 1; n <= count; ++n) {
-        const int i = (first + n) % count;
-        const QString item = c->itemText(i);
-        const bool match =
-            exact ? item.compare(text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive);
-        if (match)
-            return i;
-    }
-    return CB_ERR;
-}
-
 // Inserts with the selection kept where it was (a Qt combo box selects the
 // first item put into an empty list; this one does not).
 LRESULT InsertItem(ComboPeer* c, int index, const QString& text)
@@ -440,6 +391,7 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return ::DefWindowProc(hwnd, msg, wParam, lParam);
     const int count = c->count();
     const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
+    const ItemTexts texts = [c](int i) { return c->itemText(i); };
     switch (msg) {
     case WM_CREATE: {
         // The height given includes the dropped-down list; the closed box
@@ -487,13 +439,7 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return c->currentText().toUtf8().size();
     case CB_ADDSTRING: {
         const QString text = FromUtf8(reinterpret_cast<LPCTSTR>(lParam));
-        int at = count;
-        if (w->style & CBS_SORT) {
-            at = 0;
-            while (at < count && c->itemText(at).compare(text, Qt::CaseInsensitive) <= 0)
-                ++at;
-        }
-        return InsertItem(c, at, text);
+        return InsertItem(c, (w->style & CBS_SORT) ? SortedPosition(count, texts, text) : count, text);
     }
     case CB_INSERTSTRING:
         if (index < -1 || index > count)
@@ -528,7 +474,7 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return valid ? index : CB_ERR;
     }
     case CB_SELECTSTRING: {
-        const LRESULT found = FindItem(c, wParam, lParam, false);
+        const LRESULT found = FindItem(count, texts, wParam, lParam, false);
         if (found == CB_ERR)
             return CB_ERR;
         const QSignalBlocker block(c);
@@ -544,9 +490,9 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return CB_ERR;
         return c->itemText(index).toUtf8().size();
     case CB_FINDSTRING:
-        return FindItem(c, wParam, lParam, false);
+        return FindItem(count, texts, wParam, lParam, false);
     case CB_FINDSTRINGEXACT:
-        return FindItem(c, wParam, lParam, true);
+        return FindItem(count, texts, wParam, lParam, true);
     case CB_GETITEMDATA:
         if (index < 0 || index >= count)
             return CB_ERR;
@@ -578,20 +524,97 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-void RegisterControlClasses()
+void PaintFocusMark(QWidget* widget, const QStyleOption& option, const QRect& rect)
+{
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.rect = rect;
+    focus.backgroundColor = widget->palette().button().color();
+    QPainter painter(widget);
+    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, widget);
+}
+
+QString FromUtf8(LPCTSTR text)
+{
+    return (text && !IS_INTRESOURCE(text)) ? QString::fromUtf8(text) : QString();
+}
+
+void Notify(HWND hwnd, UINT code)
+{
+    const Window* w = Find(hwnd);
+    if (!w || !IsChildWindow(w))
+        return;
+    const HWND parent = w->parent;
+    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(hwnd));
+}
+
+LRESULT CopyOut(const QString& text, LPARAM lParam)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (char* out = reinterpret_cast<char*>(lParam)) {
+        std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        out[bytes.size()] = '\0';
+    }
+    return bytes.size();
+}
+
+int SortedPosition(int count, const ItemTexts& itemText, const QString& text)
+{
+    int at = 0;
+    while (at < count && itemText(at).compare(text, Qt::CaseInsensitive) <= 0)
+        ++at;
+    return at;
+}
+
+LRESULT FindItem(int count, const ItemTexts& itemText, WPARAM start, LPARAM lParam, bool exact)
+{
+    if (count == 0 || !lParam)
+        return -1;
+    const QString text = QString::fromUtf8(reinterpret_cast<LPCTSTR>(lParam));
+    int first = static_cast<int>(static_cast<INT_PTR>(start));
+    if (first < -1 || first >= count)
+        first = -1;
+    for (int n = 1; n <= count; ++n) {
+        const int i = (first + n) % count;
+        const QString item = itemText(i);
+        const bool match =
+            exact ? item.compare(text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive);
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
+void RegisterControlClass(LPCTSTR name, WNDPROC proc, PeerFactory factory)
 {
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = &ButtonWndProc;
-    wc.lpszClassName = "BUTTON";
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
     ::RegisterClass(&wc);
-    SetClassPeerFactory("BUTTON", &MakeButtonPeer);
+    SetClassPeerFactory(name, std::move(factory));
+}
 
-    wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = &ComboWndProc;
-    wc.lpszClassName = "COMBOBOX";
-    ::RegisterClass(&wc);
-    SetClassPeerFactory("COMBOBOX", &MakeComboPeer);
+void RegisterControlClasses()
+{
+    RegisterControlClass("BUTTON", &ButtonWndProc, &MakeButtonPeer);
+    RegisterControlClass("COMBOBOX", &ComboWndProc, &MakeComboPeer);
+    RegisterEditClass();
+    RegisterListBoxClass();
+    RegisterScrollBarClass();
+}
+
+void ItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index, CString& text)
+{
+    const WPARAM at = static_cast<WPARAM>(static_cast<INT_PTR>(index));
+    const LRESULT length = ::SendMessage(hwnd, lengthMessage, at, 0);
+    if (length < 0) {
+        text.Empty();
+        return;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+    ::SendMessage(hwnd, textMessage, at, reinterpret_cast<LPARAM>(buffer.data()));
+    text = buffer.data();
 }
 
 } // namespace quillane::wnd::detail

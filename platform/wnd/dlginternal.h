@@ -4,6 +4,10 @@
 #pragma once
 
 #include <QFont>
+#include <QStyleOption>
+#include <QString>
+
+#include <functional>
 
 #include "wndinternal.h"
 
@@ -14,8 +18,41 @@ namespace quillane::wnd::detail {
 // The dialog window class.
 inline constexpr LPCTSTR kDialogClass = "#32770";
 
-// "BUTTON" and "COMBOBOX" with their Qt peers.
+// The standard controls with their Qt peers: "BUTTON" and "COMBOBOX"
+// (dlgcontrols.cpp), "EDIT" (editcontrol.cpp), "LISTBOX" (listbox.cpp) and
+// "SCROLLBAR" (scrollbar.cpp).
 void RegisterControlClasses();
+// Registers one of them: its procedure, and the factory of its Qt peers.
+void RegisterControlClass(LPCTSTR name, WNDPROC proc, PeerFactory factory);
+void RegisterEditClass();
+void RegisterListBoxClass();
+void RegisterScrollBarClass();
+
+// What the standard controls share.
+// Draws the dotted mark of the keyboard focus around rect: the controls
+// whose Qt styles show no focus of their own (a default button, a scroll
+// bar's box) draw it, as the system's controls do.
+void PaintFocusMark(QWidget* widget, const QStyleOption& option, const QRect& rect);
+// The text a message gives; empty for none or a resource number.
+QString FromUtf8(LPCTSTR text);
+// Sends a control notification (WM_COMMAND with the control's ID and the
+// code) to the control's parent.
+void Notify(HWND hwnd, UINT code);
+// Copies UTF-8 text into a buffer the caller made large enough (as the list
+// messages require: their ..._GETTEXTLEN + 1 bytes); returns its length.
+LRESULT CopyOut(const QString& text, LPARAM lParam);
+// The text of item `index` of a list, read with its length message (the
+// ..._GETTEXTLEN) and its text message; empty when there is no such item.
+void ItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index, CString& text);
+// The texts of a list's items, for the searches below.
+using ItemTexts = std::function<QString(int index)>;
+// Where a text goes in a list sorted without regard to case: after every
+// item that sorts before it or the same.
+int SortedPosition(int count, const ItemTexts& itemText, const QString& text);
+// The first item from the one after `start` round to `start` whose text is
+// (or, for a prefix search, begins with) the text at lParam, without regard
+// to case; -1 (CB_ERR, LB_ERR) when there is none.
+LRESULT FindItem(int count, const ItemTexts& itemText, WPARAM start, LPARAM lParam, bool exact);
 
 // ---------------------------------------------------------------------------
 // Dialog manager
@@ -41,6 +78,11 @@ DialogFont FontOfTemplate(const DialogResource& t);
 // of its controls cannot be made (without DS_NOFAILCREATE).
 HWND CreateDialogFromTemplate(const DialogResource& t, HINSTANCE hInstance, HWND hWndOwner, CWnd* pObject, bool modal,
                               LPARAM initParam);
+
+// How the failure messages name a dialog: 'dialog 102 ("Caption")' for
+// one made from a template, else 'window "Caption"'.
+std::string DescribeDialog(HWND hDlg);
+std::string DescribeTemplate(const DialogResource& t);
 
 // Disables a modal dialog's owner (WS_DISABLED, WM_ENABLE) the way the
 // system does: the owner takes no input but keeps its look, where disabling

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dlginternal.h"
+#include "wndplatform.h"
 
 using namespace quillane::wnd::detail;
 
@@ -161,8 +162,11 @@ namespace quillane::wnd {
 
 int RunApplication(CWinApp* pApp, int argc, char** argv)
 {
-    if (!pApp)
+    if (!pApp) {
+        Warn("RunApplication: the program has no application object, so there is nothing to run; define one "
+             "global object of a class derived from CWinApp (CMyApp theApp;) whose InitInstance runs the program");
         return -1;
+    }
     CWinAppAccess::Name(pApp, argc > 0 && argv ? argv[0] : nullptr);
     pApp->m_hInstance = ::AfxGetInstanceHandle();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))

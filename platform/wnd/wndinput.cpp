@@ -733,6 +733,7 @@ bool EnsurePlatform()
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
             QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, p, &IdleCleanup);
         g_platform = p;
+        InstallAccessibility();
     }
     return true;
 }

@@ -19,6 +19,15 @@
 
 #include "afxwin.h"
 
+class QAccessibleEvent;
+
+// The framework's reach into what CWnd keeps to itself (CWnd names it a friend).
+struct CWndAccess
+{
+    static WNDPROC& Super(CWnd* p) { return p->m_pfnSuper; }
+    static BOOL SpeaksForItself(const CWnd* p) { return p->m_bEnableActiveAccessibility; }
+};
+
 namespace quillane::wnd::detail {
 
 // Private messages of the platform (in the system's range, unused by it).
@@ -150,6 +159,9 @@ void FillColor(HDC hdc, const RECT& rc, COLORREF color);
 // ---------------------------------------------------------------------------
 // Creates the platform's Qt objects on first use; false without a QApplication.
 bool EnsurePlatform();
+// Says on standard error that `where` (a call) failed for want of the Qt
+// application.
+void WarnNoApplication(const char* where);
 // The PreTranslateMessage walk and the dispatch of a queued message.
 // Returns TRUE when the walk consumed the message.
 BOOL RunQueuedMessage(MSG& msg);
@@ -177,7 +189,7 @@ void SetLastPointerPos(POINT pt);
 void RelayToSubclassingTooltips(const MSG& msg);
 void RegisterTooltipClass();
 void RegisterStaticClass();
-// The dialog layer's classes: "#32770" (dialogs), "BUTTON", "COMBOBOX".
+// The dialog layer's classes: "#32770" (dialogs) and the standard controls.
 void RegisterDialogClasses();
 
 // The framework's window procedure of windows with a CWnd, and the binding
@@ -202,6 +214,44 @@ void ForgetTemporaryObject(HWND hwnd);
 
 // Whether the system colours changed since the brushes were made.
 void SystemColorsChanged();
+
+// ---------------------------------------------------------------------------
+// Accessibility
+// ---------------------------------------------------------------------------
+// The accessible object of a window, as get_accChild gives it: the window's
+// CWnd answers through its accessibility members when it speaks for the
+// window (EnableActiveAccessibility), through CWnd's own, the platform's
+// description of the window, otherwise. The caller releases it; null for an
+// invalid window. (wndaccess.cpp)
+IAccessible* WindowAccessibleObject(HWND hwnd);
+// The name that object gives the window itself.
+std::string AccessibleNameOf(HWND hwnd);
+// The label or group box that names the window in the platform's
+// description; null when the window names itself or has none.
+HWND AccessibleLabelOf(HWND hwnd);
+
+// The bridge to Qt's accessibility (accbridge.cpp). Installed once the
+// platform has its Qt objects: from then on Qt asks the windows' objects
+// about the peers that show the windows' own surfaces, and about the combo
+// boxes, whose names Qt derives otherwise; the other peers keep Qt's own
+// description with the name the platform derives for them.
+void InstallAccessibility();
+// A new window has its peer and has been created: Qt describes the peer as
+// above from now on, even when it looked at the peer while it was being made.
+void AccessibleWindowCreated(HWND hwnd);
+// An object was bound to the window (CWnd::Attach, SubclassWindow): its
+// accessibility members may name the window now.
+void AccessibleObjectBound(HWND hwnd);
+// A window's text changed: its name and the name of the control it labels.
+void AccessibleTextChanged(HWND hwnd);
+// A window goes: its elements go with it.
+void ForgetWindowAccessibility(HWND hwnd);
+// NotifyWinEvent for the object of hwnd (idChild CHILDID_SELF) or its child.
+void TellAccessibility(DWORD event, HWND hwnd, LONG idChild);
+// For tests: every accessibility event the bridge sends is shown to the tap
+// first, whether or not an assistive technology listens (null: none).
+using AccessibleEventTap = void (*)(QAccessibleEvent* event);
+void SetAccessibleEventTap(AccessibleEventTap tap);
 
 // ---------------------------------------------------------------------------
 // The peer of a window without a factory: shows the frame and the client

@@ -67,4 +67,9 @@ std::string GetWindowTextUtf8(HWND hWnd);
 // client area for its styles (0 for top-level windows).
 int GetFrameInset(HWND hWnd);
 
+// Writes one line on standard error, as Qt's own warnings do (through Qt's
+// message handler): "Where: what failed; what to do". For failures that
+// would otherwise be silent: it changes no result.
+void Warn(const std::string& line);
+
 } // namespace quillane::wnd

@@ -424,9 +424,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, 
     CWnd* pending = TakePendingCreateObject();
     if (!EnsurePlatform()) {
         // Without this line the failure is silent: nothing else says why.
-        std::fputs("quillane: cannot create a window before the application object exists: construct a QApplication "
-                   "at the start of main, or link Quillane::entry, whose main does it\n",
-                   stderr);
+        WarnNoApplication("CreateWindowEx");
         return nullptr;
     }
     auto cls = FindClass(lpClassName);
@@ -540,6 +538,9 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, 
     w = Find(hwnd);
     if (!w)
         return nullptr;
+    AccessibleWindowCreated(hwnd);
+    if ((w = Find(hwnd)) == nullptr)
+        return nullptr;
     if (w->style & WS_VISIBLE) {
         ::SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if ((w = Find(hwnd)) != nullptr && (w->style & WS_VISIBLE)) {
@@ -598,6 +599,7 @@ BOOL DestroyWindow(HWND hWnd)
     Unlink(t.topLevels, hWnd);
 
     ReleaseWindowDCs(hWnd);
+    ForgetWindowAccessibility(hWnd);
     KillWindowTimers(hWnd);
     ForgetWindowInInput(hWnd);
     ForgetTemporaryObject(hWnd);
@@ -1109,6 +1111,26 @@ int GetWindowCount()
     return static_cast<int>(T().windows.LiveCount());
 }
 
+void Warn(const std::string& line)
+{
+    qWarning("%s", line.c_str());
+}
+
+} // namespace quillane::wnd
+
+namespace quillane::wnd::detail {
+
+void WarnNoApplication(const char* where)
+{
+    Warn(std::string(where) +
+         ": no window can be made before the Qt application (QApplication) exists; construct a QApplication at "
+         "the start of main, or link Quillane::entry, whose main does it");
+}
+
+} // namespace quillane::wnd::detail
+
+namespace quillane::wnd {
+
 std::string GetWindowTextUtf8(HWND hWnd)
 {
     const int n = ::GetWindowTextLength(hWnd);
@@ -1142,6 +1164,7 @@ LRESULT DefTextMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         w->text = s ? s : "";
         if (!IsChildWindow(w) && w->peer)
             w->peer->setWindowTitle(QString::fromUtf8(w->text.c_str()));
+        AccessibleTextChanged(hWnd);
         return TRUE;
     }
     case WM_GETTEXT:

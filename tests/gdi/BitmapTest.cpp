@@ -1,5 +1,5 @@
 // Bitmaps: creation and limits, formats of compatible bitmaps, dimensions,
-// descriptions, device-independent bits and BMP file images.
+// descriptions and device-independent bits.
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -14,9 +14,7 @@ namespace gditest {
 namespace {
 
 using quillane::gdi::AccessBitmapPixels;
-using quillane::gdi::CreateBitmapFromBmpFile;
 using quillane::gdi::PixelAccess;
-using quillane::gdi::WriteBmpFile;
 
 class BitmapTest : public GdiTest
 {};
@@ -480,189 +478,6 @@ TEST_F(DibTest, PalettedBitsUseTheirColourTable)
     EXPECT_EQ(0, SetDIBits(screen_, bm, 0, 1, indices, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS));
     DeleteObject(bm);
     DeleteObject(mask);
-}
-
-// ---------------------------------------------------------------------------
-// BMP file images
-// ---------------------------------------------------------------------------
-struct BmpImage
-{
-    int w;
-    int h; // negative: top-down
-    int bpp;
-    std::vector<RGBQUAD> table;
-    std::vector<std::uint32_t> pixels; // top row first: 0xRRGGBB, or indices
-};
-
-std::vector<std::uint8_t> Encode(const BmpImage& s)
-{
-    const int ah = s.h < 0 ? -s.h : s.h;
-    const std::size_t stride = static_cast<std::size_t>(((s.w * s.bpp + 31) / 32) * 4);
-    const std::size_t offset = 14 + 40 + 4 * s.table.size();
-    std::vector<std::uint8_t> out(offset + stride * static_cast<std::size_t>(ah), 0);
-    BITMAPFILEHEADER fh{};
-    fh.bfType = 0x4D42;
-    fh.bfSize = static_cast<DWORD>(out.size());
-    fh.bfOffBits = static_cast<DWORD>(offset);
-    BITMAPINFOHEADER ih{};
-    ih.biSize = 40;
-    ih.biWidth = s.w;
-    ih.biHeight = s.h;
-    ih.biPlanes = 1;
-    ih.biBitCount = static_cast<WORD>(s.bpp);
-    ih.biClrUsed = static_cast<DWORD>(s.table.size());
-    std::memcpy(out.data(), &fh, 14);
-    std::memcpy(out.data() + 14, &ih, 40);
-    if (!s.table.empty())
-        std::memcpy(out.data() + 54, s.table.data(), 4 * s.table.size());
-    for (int r = 0; r < ah; ++r) {
-        const int y = s.h > 0 ? ah - 1 - r : r;
-        std::uint8_t* row = out.data() + offset + stride * static_cast<std::size_t>(r);
-        for (int x = 0; x < s.w; ++x) {
-            const std::uint32_t v = s.pixels[static_cast<std::size_t>(y * s.w + x)];
-            switch (s.bpp) {
-            case 32:
-                row[4 * x + 3] = 0x5A;
-                [[fallthrough]];
-            case 24: {
-                const int step = s.bpp / 8;
-                row[step * x] = v & 0xFF;
-                row[step * x + 1] = (v >> 8) & 0xFF;
-                row[step * x + 2] = (v >> 16) & 0xFF;
-                break;
-            }
-            case 8:
-                row[x] = static_cast<std::uint8_t>(v);
-                break;
-            case 4:
-                row[x / 2] |= static_cast<std::uint8_t>(v << ((x & 1) ? 0 : 4));
-                break;
-            case 1:
-                row[x / 8] |= static_cast<std::uint8_t>(v << (7 - (x & 7)));
-                break;
-            }
-        }
-    }
-    return out;
-}
-
-const std::vector<RGBQUAD> kTable = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
-
-TEST(BmpFileTest, LoadsEveryDepthBothWaysUp)
-{
-    struct Case
-    {
-        const char* name;
-        BmpImage image;
-        Rows expected;
-    } cases[] = {
-        {"24 bits, width 3", {3, 2, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0xFFFF00}}, {"RGB", "WKY"}},
-        {"24 bits top-down", {3, -2, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0xFFFF00}}, {"RGB", "WKY"}},
-        {"32 bits", {2, 2, 32, {}, {0xFF00FF, 0x00FFFF, 0x800000, 0x808080}}, {"MC", "d."}},
-        {"8 bits", {3, 1, 8, kTable, {1, 2, 3}}, {"RGB"}},
-        {"4 bits, odd width", {3, 2, 4, kTable, {3, 2, 1, 0, 1, 3}}, {"BGR", "KRB"}},
-        {"1 bit, width 9", {9, 1, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, {1, 0, 1, 1, 0, 0, 0, 1, 1}}, {"WKWWKKKWW"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto before = quillane::gdi::GetObjectCounts();
-        const std::vector<std::uint8_t> file = Encode(c.image);
-        HBITMAP bm = CreateBitmapFromBmpFile(file.data(), file.size());
-        ASSERT_NE(nullptr, bm);
-        EXPECT_EQ(32, BitsPixel(bm));
-        EXPECT_PICTURE(c.expected, Read(bm));
-        DeleteObject(bm);
-        EXPECT_EQ(before.bitmaps, quillane::gdi::GetObjectCounts().bitmaps);
-    }
-}
-
-TEST(BmpFileTest, WriteThenLoadGivesTheSamePicture)
-{
-    for (const Rows& pic : {Rows{"R"}, Rows{"RGBY", "MCKW"}, Rows{"RGBYM", "CKW.o", "dRGBY"}}) {
-        HBITMAP bm = MakeColour(pic);
-        std::vector<std::uint8_t> file;
-        ASSERT_TRUE(WriteBmpFile(bm, &file));
-        const std::size_t stride = (pic[0].size() * 3 + 3) & ~std::size_t{3};
-        EXPECT_EQ(54 + stride * pic.size(), file.size());
-        HBITMAP back = CreateBitmapFromBmpFile(file.data(), file.size());
-        EXPECT_PICTURE(pic, Read(back));
-        DeleteObject(bm);
-        DeleteObject(back);
-    }
-    HBITMAP empty = CreateBitmap(0, 3, 1, 32, nullptr);
-    std::vector<std::uint8_t> file;
-    EXPECT_FALSE(WriteBmpFile(empty, &file));
-    DeleteObject(empty);
-    EXPECT_FALSE(WriteBmpFile(nullptr, &file));
-}
-
-TEST(BmpFileTest, EveryTruncationIsRefused)
-{
-    const std::vector<std::uint8_t> good = Encode({5, 3, 24, {}, std::vector<std::uint32_t>(15, 0x123456)});
-    const std::vector<std::uint8_t> paletted = Encode({5, 3, 8, kTable, std::vector<std::uint32_t>(15, 2)});
-    const auto before = quillane::gdi::GetObjectCounts();
-    for (const auto* file : {&good, &paletted}) {
-        for (std::size_t n = 0; n < file->size(); ++n) {
-            // A copy of exactly n bytes, so reading past it would be a fault.
-            std::vector<std::uint8_t> cut(file->begin(), file->begin() + static_cast<std::ptrdiff_t>(n));
-            EXPECT_EQ(nullptr, CreateBitmapFromBmpFile(cut.data(), cut.size())) << n << " bytes";
-        }
-    }
-    EXPECT_EQ(nullptr, CreateBitmapFromBmpFile(nullptr, 100));
-    EXPECT_EQ(before.bitmaps, quillane::gdi::GetObjectCounts().bitmaps);
-}
-
-TEST(BmpFileTest, MalformedHeadersAreRefused)
-{
-    const std::vector<std::uint8_t> good = Encode({2, 2, 8, kTable, {0, 1, 2, 3}});
-    struct Case
-    {
-        const char* name;
-        void (*spoil)(std::vector<std::uint8_t>&, BITMAPINFOHEADER*);
-    } cases[] = {
-        {"not BM", [](std::vector<std::uint8_t>& f, BITMAPINFOHEADER*) { f[0] = 'X'; }},
-        {"info header too small", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biSize = 12; }},
-        {"info header beyond the file",
-         [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biSize = 0xFFFFFFF0; }},
-        {"zero width", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = 0; }},
-        {"negative width", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = -2; }},
-        {"zero height", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biHeight = 0; }},
-        {"lowest height", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biHeight = INT_MIN; }},
-        {"absurd width", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = INT_MAX; }},
-        {"absurd area", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biWidth = h->biHeight = 30000; }},
-        {"zero planes", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biPlanes = 0; }},
-        {"compressed", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biCompression = BI_RLE8; }},
-        {"16 bits", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biBitCount = 16; }},
-        {"table larger than the depth allows",
-         [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biClrUsed = 257; }},
-        {"table beyond the file", [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biClrUsed = 200; }},
-        {"pixels beyond the file",
-         [](std::vector<std::uint8_t>& f, BITMAPINFOHEADER*) {
-             reinterpret_cast<BITMAPFILEHEADER*>(f.data())->bfOffBits = 0x7FFFFFFF;
-         }},
-        {"pixels inside the header",
-         [](std::vector<std::uint8_t>& f, BITMAPINFOHEADER*) {
-             reinterpret_cast<BITMAPFILEHEADER*>(f.data())->bfOffBits = 20;
-         }},
-        {"pixel rows cut short by the height",
-         [](std::vector<std::uint8_t>&, BITMAPINFOHEADER* h) { h->biHeight = 3; }},
-    };
-    const auto before = quillane::gdi::GetObjectCounts();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::uint8_t> f = good;
-        BITMAPINFOHEADER h;
-        std::memcpy(&h, f.data() + 14, sizeof h);
-        c.spoil(f, &h);
-        std::memcpy(f.data() + 14, &h, sizeof h);
-        EXPECT_EQ(nullptr, CreateBitmapFromBmpFile(f.data(), f.size()));
-    }
-    EXPECT_EQ(before.bitmaps, quillane::gdi::GetObjectCounts().bitmaps);
-    // The untouched file loads.
-    std::vector<std::uint8_t> f = good;
-    HBITMAP bm = CreateBitmapFromBmpFile(f.data(), f.size());
-    EXPECT_PICTURE((Rows{"KR", "GB"}), Read(bm));
-    DeleteObject(bm);
 }
 
 } // namespace

@@ -28,7 +28,8 @@ TEST(NoApplication, CWndCreateExFailsTooAndSaysWhy)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(created);
     EXPECT_EQ(wnd.m_hWnd, nullptr);
-    EXPECT_NE(said.find("application object"), std::string::npos) << said;
+    // In the guide's words: a window needs the Qt application.
+    EXPECT_NE(said.find("Qt application"), std::string::npos) << said;
 }
 
 } // namespace

@@ -27,6 +27,9 @@ using quillane::wnd::DialogResource;
 constexpr UINT IDD_TEST = 200;        // combos in group boxes, a frame, OK and Cancel
 constexpr UINT IDD_BAD_CONTROL = 201; // names a class nobody registered
 constexpr UINT IDD_TABS = 202;        // buttons for tab order and groups
+constexpr UINT IDD_FIELDS = 203;      // edit fields, list boxes and scroll bars with their labels
+constexpr UINT IDD_CHILD = 204;       // a child dialog (WS_CHILD)
+constexpr UINT IDD_NOFAIL = 205;      // IDD_BAD_CONTROL's controls, with DS_NOFAILCREATE
 constexpr UINT IDD_MISSING = 299;     // not in the module
 constexpr UINT IDS_TEST_TITLE = AFX_IDS_APP_TITLE;
 constexpr UINT IDI_TEST = 128;
@@ -36,6 +39,16 @@ constexpr int IDC_COMBO2 = 1001;
 constexpr int IDC_FRAME = 1003;
 constexpr int IDC_LABEL = 1004;
 constexpr int IDC_ICON = 1005;
+
+// The controls of IDD_FIELDS.
+constexpr int IDC_NAME = 1100;     // single-line, "&Name:" before it
+constexpr int IDC_PASSWORD = 1101; // ES_PASSWORD
+constexpr int IDC_NOTES = 1102;    // multi-line, ES_WANTRETURN
+constexpr int IDC_FRUIT = 1103;    // sorted list of one selection, "&Fruit:" before it
+constexpr int IDC_MANY = 1104;     // list of many selected items (LBS_EXTENDEDSEL)
+constexpr int IDC_HSCROLL = 1105;  // horizontal scroll bar, a tab stop
+constexpr int IDC_VSCROLL = 1106;  // vertical scroll bar
+constexpr int IDC_CODE = 1107;     // ES_NUMBER | ES_UPPERCASE, no tab stop
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
@@ -70,6 +83,25 @@ inline const DialogItemResource kTabItems[] = {
     {"BUTTON", "F", 0, 2006, 60, 35, 40, 14, kChild | BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0},
 };
 
+inline const DialogItemResource kFieldItems[] = {
+    {"STATIC", "&Name:", 0, IDC_STATIC, 7, 9, 40, 8, kChild | SS_LEFT, 0},
+    {"EDIT", "", 0, IDC_NAME, 50, 7, 120, 14, kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0},
+    {"STATIC", "&Password:", 0, IDC_STATIC, 7, 27, 40, 8, kChild | SS_LEFT, 0},
+    {"EDIT", "", 0, IDC_PASSWORD, 50, 25, 120, 14, kChild | ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0},
+    {"STATIC", "N&otes:", 0, IDC_STATIC, 7, 45, 40, 8, kChild | SS_LEFT, 0},
+    {"EDIT", "", 0, IDC_NOTES, 50, 43, 120, 36,
+     kChild | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0},
+    {"STATIC", "&Fruit:", 0, IDC_STATIC, 7, 85, 40, 8, kChild | SS_LEFT, 0},
+    {"LISTBOX", "", 0, IDC_FRUIT, 50, 83, 60, 40, kChild | LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+     0},
+    {"LISTBOX", "", 0, IDC_MANY, 115, 83, 55, 40, kChild | LBS_NOTIFY | LBS_EXTENDEDSEL | WS_BORDER | WS_TABSTOP, 0},
+    {"SCROLLBAR", "", 0, IDC_HSCROLL, 50, 128, 120, 10, kChild | SBS_HORZ | WS_TABSTOP, 0},
+    {"SCROLLBAR", "", 0, IDC_VSCROLL, 175, 7, 10, 131, kChild | SBS_VERT, 0},
+    {"EDIT", "", 0, IDC_CODE, 7, 128, 38, 12, kChild | ES_NUMBER | ES_UPPERCASE | WS_BORDER, 0},
+    {"BUTTON", "OK", 0, IDOK, 190, 7, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0},
+    {"BUTTON", "Cancel", 0, IDCANCEL, 190, 25, 50, 14, kChild | BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0},
+};
+
 inline const DialogResource kDialogs[] = {
     {IDD_TEST, "Test dialog", kDialogStyle, WS_EX_DLGMODALFRAME, 0, 0, 280, 112, 8, "MS Sans Serif", 400, 0, 1, true,
      kTestItems, std::size(kTestItems)},
@@ -77,6 +109,11 @@ inline const DialogResource kDialogs[] = {
      kBadItems, std::size(kBadItems)},
     {IDD_TABS, "Tabs", kDialogStyle | WS_VISIBLE, WS_EX_DLGMODALFRAME, 0, 0, 110, 60, 8, "MS Sans Serif", 400, 0, 1,
      false, kTabItems, std::size(kTabItems)},
+    {IDD_FIELDS, "Fields", kDialogStyle, WS_EX_DLGMODALFRAME, 0, 0, 247, 145, 8, "MS Sans Serif", 400, 0, 1, false,
+     kFieldItems, std::size(kFieldItems)},
+    {IDD_CHILD, "Child", WS_CHILD | DS_SETFONT, 0, 0, 0, 100, 50, 8, "MS Sans Serif", 400, 0, 1, false, kBadItems, 1},
+    {IDD_NOFAIL, "Lenient", kDialogStyle | DS_NOFAILCREATE, WS_EX_DLGMODALFRAME, 0, 0, 100, 50, 8, "MS Sans Serif", 400,
+     0, 1, false, kBadItems, std::size(kBadItems)},
 };
 
 inline const quillane::wnd::StringResource kStrings[] = {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "BmpFiles.h"
 #include "rc_compiler.h"
+#include "resources.h"
 
 namespace fs = std::filesystem;
 using quillane::rc::CompileError;
@@ -343,6 +345,68 @@ TEST_F(RcCompilerTest, BitmapsAndIconsAreReadFromTheScriptsFolder)
     EXPECT_EQ(s.dependencies.size(), 3u);
 }
 
+// Every form of BMP file the compiler takes, compiled into a module and
+// loaded by LoadBitmap, reads to its picture.
+TEST_F(RcCompilerTest, EveryBitmapTheCompilerTakesLoadBitmapReads)
+{
+    const std::vector<quillane::test::BmpForm>& forms = quillane::test::EveryBmpForm();
+    std::string script;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const std::vector<std::uint8_t> bytes = quillane::test::EncodeBmp(forms[i].spec);
+        Write("form" + std::to_string(i) + ".bmp", std::string(bytes.begin(), bytes.end()));
+        script += std::to_string(i + 1) + " BITMAP \"form" + std::to_string(i) + ".bmp\"\n";
+    }
+    const Script s = Compile(script);
+    ASSERT_EQ(s.bitmaps.size(), forms.size());
+    std::vector<quillane::wnd::DataResource> bitmaps;
+    for (const quillane::rc::FileResource& b : s.bitmaps)
+        bitmaps.push_back({b.id, b.bytes.data(), b.bytes.size()});
+    const quillane::wnd::ResourceModule module = {"forms",        nullptr,        0,       nullptr, 0,
+                                                  bitmaps.data(), bitmaps.size(), nullptr, 0};
+    const quillane::wnd::ResourceModuleRegistration registration(module);
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        SCOPED_TRACE(forms[i].name);
+        const HBITMAP hbm = LoadBitmap(registration.Handle(), MAKEINTRESOURCE(i + 1));
+        ASSERT_NE(hbm, nullptr);
+        const quillane::test::Picture picture = quillane::test::ReadBitmap(hbm);
+        EXPECT_TRUE(quillane::test::SamePicture(forms[i].expected,
+                                                quillane::test::LettersOf(picture, quillane::test::kBmpLetters)));
+        DeleteObject(hbm);
+    }
+}
+
+// What LoadBitmap would refuse, the compiler refuses, saying why.
+TEST_F(RcCompilerTest, BitmapsLoadBitmapRefusesStopTheCompiler)
+{
+    using quillane::test::BmpStream;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        const char* because;
+    } cases[] = {
+        {"no end-of-picture mark", quillane::test::EncodeBmp(BmpStream(2, 1, 8, {2, 1})),
+         "its compressed pixels end before their end-of-picture mark"},
+        {"a run past its row", quillane::test::EncodeBmp(BmpStream(2, 1, 4, {3, 0x11, 0, 1})), "past the end of row 0"},
+        {"no BMP depth",
+         [] {
+             std::vector<std::uint8_t> f = quillane::test::EncodeBmp(quillane::test::BmpRgb(1, 1, 24, {0}));
+             f[28] = 12;
+             return f;
+         }(),
+         "12 bits a pixel is no BMP depth"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("pics/bad.bmp", std::string(c.file.begin(), c.file.end()));
+        const std::string message = ErrorOf("\n1 BITMAP \"pics/bad.bmp\"\n");
+        EXPECT_EQ(message.rfind((m_dir / "test.rc").string() + ":2: ", 0), 0u) << message;
+        EXPECT_NE(message.find("'pics/bad.bmp' is not a BMP file that LoadBitmap reads: "), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(c.because), std::string::npos) << message;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Errors
 
@@ -421,7 +485,11 @@ TEST_F(RcCompilerTest, MissingScriptIsAnError)
 
 TEST_F(RcCompilerTest, GeneratedSourceAndDependencyFile)
 {
-    Write("a.bmp", std::string("BM\0\"\\?7\n", 8));
+    // Pixels whose bytes are 00 22 5C 3F 37 0A: a NUL, a quote, a backslash,
+    // a question mark, a digit and a line end.
+    const std::vector<std::uint8_t> bmp =
+        quillane::test::EncodeBmp(quillane::test::BmpRgb(3, 1, 24, {0x5C2200, 0x0A373F, 0}));
+    Write("a.bmp", std::string(bmp.begin(), bmp.end()));
     const Script s = Compile("1 BITMAP \"a.bmp\"\n"
                              "STRINGTABLE BEGIN 5 \"quote \"\" */ end\" END\n"
                              "2 DIALOGEX 0, 0, 10, 10 CAPTION \"C\" BEGIN\n"
@@ -432,8 +500,8 @@ TEST_F(RcCompilerTest, GeneratedSourceAndDependencyFile)
     EXPECT_NE(text.find("#include \"resources.h\""), std::string::npos);
     EXPECT_NE(text.find("const ResourceModuleRegistration kRegistration(kModule);"), std::string::npos);
     // Bytes that a literal cannot hold as themselves are octal escapes of three digits.
-    EXPECT_NE(text.find("\"BM\\000\\042\\134\\0777\\012\""), std::string::npos) << text;
-    EXPECT_NE(text.find("{1, kBitmap1, 8}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\000\\042\\134\\0777\\012"), std::string::npos) << text;
+    EXPECT_NE(text.find("{1, kBitmap1, 66}"), std::string::npos) << text;
     EXPECT_NE(text.find("{5, \"quote \\042 */ end\"}"), std::string::npos) << text;
     EXPECT_NE(text.find("{\"STATIC\", \"\", 128, -1, 1, 2, 0, 0, 0x50000003u, 0x00000000u}"), std::string::npos)
         << text;

@@ -18,8 +18,13 @@
 #include "resources.h"
 #include "ResourcesFixture.h"
 
-// Defined by the source that quillane_rc generates from ResourcesFixture.rc.
+#include "TargetIds.h"
+#include "includes/option/OptionIds.h"
+
+// Defined by the sources that quillane_rc generates from ResourcesFixture.rc
+// and includes/IncludesFixture.rc.
 extern const quillane::wnd::ResourceModule kTestResourceFixture;
+extern const quillane::wnd::ResourceModule kIncludesFixture;
 
 using quillane::wnd::DataResource;
 using quillane::wnd::DialogItemResource;
@@ -866,6 +871,16 @@ TEST_F(ResourceTest, CompiledScriptEmbedsItsFilesByteForByte)
             }
         }
     }
+}
+
+TEST_F(ResourceTest, ScriptsFindHeadersInTheFoldersGivenAndInTheTargets)
+{
+    const HINSTANCE h = Register(kIncludesFixture);
+    char buffer[64];
+    EXPECT_GT(LoadString(h, IDS_FROM_OPTION, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "found through INCLUDE_DIRECTORIES");
+    EXPECT_GT(LoadString(h, IDS_FROM_TARGET, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "found through the target's include directories");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // rc_parser.cpp - reads the statements of a preprocessed resource script.
 #include "rc_internal.h"
 
+#include "gdiplatform.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -297,13 +299,17 @@ private:
         if (!in.good() && !in.eof())
             throw CompileError(nameAt, std::string("cannot read ") + what + " file '" + name + "'");
 
-        // A first look at the format, so that a wrong file fails the build, not the program.
+        // A wrong file fails the build, not the program: a bitmap is read as
+        // LoadBitmap reads it, an icon only looked at.
         const bool isBitmap = std::string(what) == "bitmap";
-        const bool ok = isBitmap ? bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'
-                                 : bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 &&
-                                       bytes[3] == 0 && (bytes[4] | bytes[5]) != 0;
-        if (!ok)
-            throw CompileError(nameAt, "'" + name + "' is not " + (isBitmap ? "a BMP file" : "an icon file"));
+        if (isBitmap) {
+            const std::string problem = gdi::BmpFileProblem(bytes.data(), bytes.size());
+            if (!problem.empty())
+                throw CompileError(nameAt, "'" + name + "' is not a BMP file that LoadBitmap reads: " + problem);
+        } else if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 1 || bytes[3] != 0 ||
+                   (bytes[4] | bytes[5]) == 0) {
+            throw CompileError(nameAt, "'" + name + "' is not an icon file");
+        }
         list.push_back(FileResource{id, found, std::move(bytes), at});
         m_script.dependencies.push_back(found);
     }
