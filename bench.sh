@@ -11,8 +11,8 @@
 # the machine does not fall on one of them alone; the report shows mean,
 # median, standard deviation and minimum of each, and ends with seven ratios
 # taken from the medians (the minima in brackets), each with its goal: at
-# 3840 x 2160, and Refresh / QPainter at all three sizes. Times are wall-clock. Other arguments go to the benchmark
-# program, for example
+# 3840 x 2160, and Refresh / QPainter at all three sizes. Times are
+# wall-clock. Other arguments go to the benchmark program, for example
 #   ./bench.sh --benchmark_filter=3840
 set -u
 cd "$(dirname "$0")"
