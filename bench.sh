@@ -7,13 +7,15 @@
 # 100 and 1000 sprites at 3840 x 2160, Refresh and a drag step, beside the
 # same scenes in a QGraphicsView; the cost of joining rectangles to a
 # region; and AlphaBlend of a premultiplied layer at every client size,
-# beside pixman's OVER and QPainter's SourceOver on the same storage. Each benchmark runs BENCH_REPETITIONS times (9 unless set), the
-# repetitions of all benchmarks shuffled together so that a busy spell of
-# the machine does not fall on one of them alone; the report shows mean,
-# median, standard deviation and minimum of each, and ends with five ratios
-# at 3840 x 2160 taken from the medians (the minima in brackets), each with
-# its goal, and the AlphaBlend ratios at every size. Times are wall-clock. Other arguments go to the benchmark
-# program, for example
+# beside pixman's OVER and QPainter's SourceOver on the same storage. Each
+# benchmark runs BENCH_REPETITIONS times (9 unless set), the repetitions of
+# all benchmarks shuffled together so that a busy spell of the machine does
+# not fall on one of them alone; the report shows mean,
+# median, standard deviation and minimum of each, and ends with seven ratios
+# taken from the medians (the minima in brackets), each with its goal: at
+# 3840 x 2160, and Refresh / QPainter at all three sizes; then the AlphaBlend
+# ratios at every size. Times are wall-clock. Other arguments go to the
+# benchmark program, for example
 #   ./bench.sh --benchmark_filter=3840
 set -u
 cd "$(dirname "$0")"

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the raster platform and the picture reader
-# (fuzz/) with clang and runs
-# each for SECONDS (default 60), starting from its seed inputs in
-# fuzz/corpus/<target>. A crash, a sanitizer report or a disagreement with the
-# target's model fails the target; the input that shows it is kept in the
-# build folder's artifacts/.
+# Builds the fuzz targets of the raster platform, the picture reader and the
+# control (fuzz/) with clang and runs each for SECONDS (default 60), starting
+# from its seed inputs in fuzz/corpus/<target>. A crash, a sanitizer report or
+# a disagreement with the target's model fails the target; the input that
+# shows it is kept in the build folder's artifacts/.
 #
 # Usage: ./fuzz.sh [SECONDS]
 # Build folder: build-fuzz, or $BUILD_DIR/fuzz when BUILD_DIR is set.
@@ -19,7 +18,7 @@ case "$seconds" in
 esac
 build=${BUILD_DIR:+$BUILD_DIR/fuzz}
 build=${build:-build-fuzz}
-targets=(region blit bmp dib image)
+targets=(region blit bmp dib image control)
 
 tools/setup.sh --fuzz || echo "fuzz: clang and its fuzzer runtime could not be installed; trying what is there" >&2
 
@@ -51,9 +50,11 @@ if ! CC=$cc CXX=$cxx cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build "$build" -j"$(nproc)" || fail_build
 
-# Leak checking stays on (libFuzzer's default); UndefinedBehaviorSanitizer
+# Leak checking stays on (libFuzzer's default), with the suppressions of the
+# sanitizer build for the libraries below Qt; UndefinedBehaviorSanitizer
 # stops at its first report with a stack.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 passed=0
 failed=0

@@ -1,9 +1,10 @@
 // quillane_bench: the control's speed at three client sizes beside one
 // memcpy of a frame, QPainter composing the same scene and a QGraphicsView
-// showing the sprite scenes. After the usual report it prints five ratios at
-// 3840 x 2160, from the medians (and the minima) of the repetitions:
+// showing the sprite scenes. After the usual report it prints seven ratios,
+// from the medians (and the minima) of the repetitions, at 3840 x 2160 but
+// where a size is named:
 //   drag step of the chainsaw / memcpy of one frame  (the slower of live and outline)
-//   Refresh / QPainter composing the demo's scene
+//   Refresh / QPainter composing the demo's scene, at each of the three sizes
 //   region building / one reading pass over the same 1920 x 1080 picture
 //   drag step among 1000 sprites / QGraphicsView's step for the same move
 //   Refresh of 1000 sprites / QGraphicsView rendering them whole
@@ -98,7 +99,7 @@ public:
 
 benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b)
 {
-    return b->UseRealTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+    return b->UseRealTime()->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 }
 
 } // namespace quillane::bench
@@ -120,13 +121,18 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nRatios at 3840 x 2160 (median of the repetitions, minima in brackets):\n");
+    std::printf("\nRatios (median of the repetitions, minima in brackets), at 3840 x 2160 unless named:\n");
     const std::string k4 = "3840x2160";
     const std::string sprites = "Sprites1000/";
     reporter.PrintRatio("drag step of the chainsaw / memcpy of one frame",
                         {"DragStep/live/" + k4, "DragStep/outline/" + k4}, "Memcpy/" + k4, 0.05);
-    reporter.PrintRatio("Refresh / QPainter composing the demo's scene", {"Refresh/" + k4}, "QPainterCompose/" + k4,
-                        0.5);
+    // The smallest size fits in the caches and shows the compute; the
+    // goal holds at every size.
+    for (const ClientSize& s : ClientSizes()) {
+        const std::string size = SizeName(s.w, s.h);
+        const std::string what = "Refresh / QPainter, demo's scene, " + size;
+        reporter.PrintRatio(what.c_str(), {"Refresh/" + size}, "QPainterCompose/" + size, 0.5);
+    }
     reporter.PrintRatio("region building / one reading pass", {"CreateLayerRegion/1920x1080"}, "ReadPass/1920x1080",
                         2.0);
     reporter.PrintRatio("drag step, 1000 sprites / QGraphicsView's", {sprites + "DragStep/" + k4},

@@ -1,11 +1,10 @@
 #include "QuillaneCtrl.h"
 
-#include "LayerCache.h"
+#include "DragSession.h"
 #include "LayerRaster.h"
 #include "wndplatform.h"
 
 #include <algorithm>
-#include <climits>
 
 using quillane::control::RasterPath;
 
@@ -18,80 +17,6 @@ SIZE ClientSizeOf(CWnd& wnd)
     if (wnd.GetSafeHwnd() != nullptr)
         wnd.GetClientRect(&rcClient);
     return SIZE{rcClient.Width(), rcClient.Height()};
-}
-
-// True when the two rectangles, neither of them empty, together cover
-// exactly the box around them: one holds the other, or they share two
-// opposite edges and meet or overlap between them.
-bool CoverTheirBox(const RECT& a, const RECT& b)
-{
-    RECT box;
-    ::UnionRect(&box, &a, &b);
-    if (::EqualRect(&box, &a) || ::EqualRect(&box, &b))
-        return true;
-    if (a.top == b.top && a.bottom == b.bottom)
-        return a.left <= b.right && b.left <= a.right;
-    if (a.left == b.left && a.right == b.right)
-        return a.top <= b.bottom && b.top <= a.bottom;
-    return false;
-}
-
-// The pixels of the rectangles, in fewer rectangles where two of them
-// together are the box around them: a rectangle joins the first earlier one
-// it makes a box with. Empty rectangles, which cover nothing, are left out.
-std::vector<RECT> JoinIntoBoxes(const std::vector<RECT>& rects)
-{
-    std::vector<RECT> joined;
-    for (const RECT& rc : rects) {
-        if (::IsRectEmpty(&rc))
-            continue;
-        auto it =
-            std::find_if(joined.begin(), joined.end(), [&rc](const RECT& other) { return CoverTheirBox(rc, other); });
-        if (it == joined.end())
-            joined.push_back(rc);
-        else
-            ::UnionRect(&*it, &*it, &rc);
-    }
-    return joined;
-}
-
-// Invalidates, without erasing, what the last paint's drag overlays showed
-// (`shown`) and what those of the layers in a drag show now, which then
-// become `shown`. The last paint's are taken from what it recorded, not from
-// the layers: an owner may have moved, resized or removed one since. The
-// paint puts a pixel on every one it is given. The old and new rectangles of
-// a step along a row or a column make one rectangle together, and the window
-// is given that one: it adds each rectangle to its update region apart.
-void InvalidateDragAreaOf(CWnd& wnd, std::vector<RECT>& shown, const std::vector<const CQuillaneLayer*>& dragged)
-{
-    std::vector<RECT> damage = shown;
-    shown.clear();
-    for (const CQuillaneLayer* pLayer : dragged) {
-        shown.push_back(quillane::control::DragDamage(*pLayer));
-        damage.push_back(shown.back());
-    }
-    for (const RECT& rc : JoinIntoBoxes(damage))
-        wnd.InvalidateRect(&rc, FALSE);
-}
-
-// Moves the layer's region, if it has one, by (dx, dy) with the layer. A
-// region that cannot follow (a coordinate would leave the int range) is
-// dropped: left at its old place it would be hit where the layer is not.
-void MoveRegionWithLayer(CQuillaneLayer& layer, long long dx, long long dy)
-{
-    if (layer.m_rgn.GetSafeHandle() == nullptr)
-        return;
-    // An offset beyond the int range goes in two steps; the region's bounds
-    // lie between where they were and where they go, so the first step
-    // fails only when the second would.
-    const int dx1 = static_cast<int>(std::clamp<long long>(dx, INT_MIN, INT_MAX));
-    const int dy1 = static_cast<int>(std::clamp<long long>(dy, INT_MIN, INT_MAX));
-    if (layer.m_rgn.OffsetRgn(dx1, dy1) == ERROR ||
-        ((dx != dx1 || dy != dy1) &&
-         layer.m_rgn.OffsetRgn(static_cast<int>(dx - dx1), static_cast<int>(dy - dy1)) == ERROR)) {
-        layer.m_rgn.DeleteObject();
-        layer.m_bHasRegion = false;
-    }
 }
 
 } // namespace
@@ -107,7 +32,7 @@ CQuillaneCtrl::CQuillaneCtrl()
     , m_bParentIsDialog(true)
     , m_bAutoBackground(false)
     , m_crBackground(RGB(0, 0, 0))
-    , m_pLayerCache(std::make_unique<quillane::control::LayerCache>())
+    , m_pDrag(std::make_unique<quillane::control::DragSession>())
 {}
 
 CQuillaneCtrl::~CQuillaneCtrl()
@@ -309,8 +234,8 @@ bool CQuillaneCtrl::SetLayerPosition(int nID, const POINT& ptPosition)
         return false;
     // The region moves with the layer, flag or no flag, by the offset
     // between the two places (which need not fit in an int).
-    MoveRegionWithLayer(*pLayer, static_cast<long long>(ptPosition.x) - pLayer->m_ptPosition.x,
-                        static_cast<long long>(ptPosition.y) - pLayer->m_ptPosition.y);
+    quillane::control::MoveRegionWithLayer(*pLayer, static_cast<long long>(ptPosition.x) - pLayer->m_ptPosition.x,
+                                           static_cast<long long>(ptPosition.y) - pLayer->m_ptPosition.y);
     pLayer->m_ptPosition = ptPosition;
     return true;
 }
@@ -445,7 +370,7 @@ bool CQuillaneCtrl::RebuildComposite()
     const int nHeight = rcClient.Height();
 
     quillane::control::ComposeLayers(RasterPath::Rows, m_bmpComposite, m_layers, m_crBackground, SIZE{nWidth, nHeight},
-                                     pDC, m_pLayerCache.get());
+                                     pDC);
     ReleaseDC(pDC);
     return true;
 }
@@ -472,14 +397,6 @@ bool CQuillaneCtrl::Refresh()
     return true;
 }
 
-void CQuillaneCtrl::InvalidateDragArea()
-{
-    std::vector<const CQuillaneLayer*> dragged;
-    for (const int i : m_pLayerCache->DraggedLayers(m_layers))
-        dragged.push_back(&m_layers[i]);
-    InvalidateDragAreaOf(*this, m_dragShown, dragged);
-}
-
 void CQuillaneCtrl::OnPaint()
 {
     // Whatever asked for this paint, the drag area goes with it, as the
@@ -488,14 +405,14 @@ void CQuillaneCtrl::OnPaint()
     // validates it: a drag step paints only the rectangles it invalidated.
     // The overlays are found once, for both.
     const std::vector<quillane::control::DragOverlay> found =
-        quillane::control::FindDragOverlays(m_layers, m_pLayerCache.get());
-    InvalidateDragAreaOf(*this, m_dragShown, quillane::control::DraggedLayers(found));
+        quillane::control::FindDragOverlays(m_layers, m_pDrag->Layers(m_layers), &m_pDrag->Sizes());
+    m_pDrag->InvalidateDamage(*this, quillane::control::DraggedLayers(found));
     CRgn rgnUpdate;
     rgnUpdate.CreateRectRgn(0, 0, 0, 0);
     const bool bUpdate = GetUpdateRgn(&rgnUpdate, FALSE) != ERROR;
     CPaintDC dc(this);
     quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this),
-                                   bUpdate ? &rgnUpdate : nullptr, m_pLayerCache.get(), &found);
+                                   bUpdate ? &rgnUpdate : nullptr, &found);
 }
 
 // ---------------------------------------------------------------------------
@@ -515,21 +432,14 @@ CQuillaneLayer* CQuillaneCtrl::HitTestLayers(const POINT& point)
 void CQuillaneCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (m_layers.GetSize() > 0) {
-        // Only the topmost layer hit is considered, draggable or not.
+        // Only the topmost layer hit is considered, draggable or not. A
+        // layer lifted for a live drag leaves the composite at the Refresh,
+        // and painting draws it where it goes.
         CQuillaneLayer* pLayer = HitTestLayers(point);
-        if (pLayer != nullptr) {
-            if (pLayer->m_bMovable || pLayer->m_bOutlineDrag)
-                pLayer->m_ptDragLast = point;
-            if (pLayer->m_bMovable) {
-                // Lifted out of the composite; painting draws it where it goes.
-                pLayer->m_bDragging = true;
-                pLayer->m_bVisible = false;
-            }
-            if (pLayer->m_bOutlineDrag)
-                pLayer->m_bOutlineDragging = true;
-        }
+        if (pLayer != nullptr)
+            quillane::control::DragSession::Begin(*pLayer, point);
         Refresh();
-        m_pLayerCache->BeginDrag(m_layers);
+        m_pDrag->Track(m_layers);
     }
     CStatic::OnLButtonDown(nFlags, point);
 }
@@ -538,25 +448,14 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (m_layers.GetSize() > 0) {
         if (nFlags & MK_LBUTTON) {
-            std::vector<const CQuillaneLayer*> moved;
-            // The layers in the drag, top first: those the press flagged,
-            // without looking at the others (LayerCache).
-            const std::vector<int>& dragged = m_pLayerCache->DraggedLayers(m_layers);
-            for (auto it = dragged.rbegin(); it != dragged.rend(); ++it) {
-                CQuillaneLayer* pLayer = &m_layers[*it];
+            // The composite stays as it is, and the paint draws the overlays
+            // of the drag over it: only what they covered and what they cover
+            // now can change on the window.
+            const std::vector<CQuillaneLayer*>& moved = m_pDrag->FollowTo(m_layers, point);
+            if (!moved.empty()) {
                 m_bMoving = true;
-                const CSize delta = point - pLayer->m_ptDragLast;
-                // The composite stays as it is, and the paint draws the
-                // overlays of the drag over it: only what they covered and
-                // what they cover now can change on the window.
-                pLayer->m_ptPosition = CPoint(pLayer->m_ptPosition) + delta;
-                pLayer->m_ptDragLast = point;
-                MoveRegionWithLayer(*pLayer, delta.cx, delta.cy);
-                moved.push_back(pLayer);
+                m_pDrag->InvalidateDamage(*this, moved);
             }
-            // What InvalidateDragArea would find: the layers just moved.
-            if (!moved.empty())
-                InvalidateDragAreaOf(*this, m_dragShown, moved);
         }
 
         if (m_bShowToolTips && !m_bMoving) {
@@ -580,20 +479,9 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
 
 void CQuillaneCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    m_pLayerCache->EndDrag();
     if (m_layers.GetSize() > 0) {
-        for (int i = m_layers.GetUpperBound(); i >= 0; i--) {
-            CQuillaneLayer* pLayer = &m_layers[i];
-            if (pLayer->m_bDragging) {
-                pLayer->m_bVisible = true;
-                pLayer->m_bDragging = false;
-                m_bMoving = false;
-            }
-            if (pLayer->m_bOutlineDragging) {
-                pLayer->m_bOutlineDragging = false;
-                m_bMoving = false;
-            }
-        }
+        if (m_pDrag->End(m_layers))
+            m_bMoving = false;
         // Every layer, the dropped ones included, goes into the composite at
         // its present place.
         Refresh();

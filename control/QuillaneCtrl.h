@@ -19,7 +19,7 @@
 #include "QuillaneLayer.h"
 
 namespace quillane::control {
-class LayerCache;
+class DragSession;
 }
 
 class CQuillaneCtrl : public CStatic
@@ -100,10 +100,6 @@ protected:
     CQuillaneLayer* CreateOutlineLayer(CDC* pDC, int x, int y, int cx, int cy, COLORREF crOutline);
     // The topmost visible layer whose region holds the point, or NULL.
     CQuillaneLayer* HitTestLayers(const POINT& point);
-    // Adds to the update region every pixel whose picture a drag can have
-    // changed since the last paint: what that paint took from the overlays
-    // of the drag, and what they cover now.
-    void InvalidateDragArea();
 
     afx_msg void OnPaint();
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -122,10 +118,6 @@ protected:
     bool m_bParentIsDialog;                                 // automatic colour: button face, else window
     bool m_bAutoBackground;                                 // the background follows the system colour
     COLORREF m_crBackground;                                // background colour of the composite
-    // The rectangles that the last paint's drag overlays could reach (each
-    // dragged layer's damage, client coordinates); outside them the window
-    // showed the composite. Empty when no drag was painted.
-    std::vector<RECT> m_dragShown;
-    // What the control remembers of its layers between paints (sizes, the drag).
-    std::unique_ptr<quillane::control::LayerCache> m_pLayerCache;
+    // The drag: which layers are in it, where they began, what its last paint showed.
+    std::unique_ptr<quillane::control::DragSession> m_pDrag;
 };

@@ -2,6 +2,7 @@
 #include "RasterCalls.h"
 
 #include "BitmapUtils.h"
+#include "DragOverlays.h"
 
 #include <new>
 
@@ -225,7 +226,7 @@ bool DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer, SIZE client)
     return true;
 }
 
-void Compose(RasterPath drawPath, CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client, CDC* pDC)
+void Compose(CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client, CDC* pDC)
 {
     CDC dcMem;
     dcMem.CreateCompatibleDC(pDC);
@@ -237,7 +238,7 @@ void Compose(RasterPath drawPath, CBitmap& composite, LayerStack& layers, COLORR
 
     for (int i = 0; i < layers.GetSize(); i++) {
         if (layers[i].m_bVisible)
-            DrawLayerInto(drawPath, &composite, &layers[i], client);
+            DrawLayer(&composite, &layers[i], client);
     }
 }
 
@@ -245,11 +246,11 @@ void Compose(RasterPath drawPath, CBitmap& composite, LayerStack& layers, COLORR
 // Painting over a copy
 // ---------------------------------------------------------------------------
 
-void PaintOverCopy(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client)
+void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client)
 {
     // Painting never draws into the composite: it draws over a copy.
     CBitmap bmpWork;
-    CopyBitmapBy(path, composite, bmpWork);
+    rastercalls::CopyBitmap(composite, bmpWork);
     // Before the first Refresh there is no composite, and nothing to show.
     if (bmpWork.GetSafeHandle() == nullptr)
         return;
@@ -262,9 +263,8 @@ void PaintOverCopy(RasterPath path, CDC& dc, const CBitmap& composite, LayerStac
     class OntoCopy : public DragOverlays
     {
     public:
-        OntoCopy(RasterPath path, CDC& dc, CBitmap& work, SIZE client)
-            : m_path(path)
-            , m_dc(dc)
+        OntoCopy(CDC& dc, CBitmap& work, SIZE client)
+            : m_dc(dc)
             , m_work(work)
             , m_client(client)
         {}
@@ -280,19 +280,18 @@ void PaintOverCopy(RasterPath path, CDC& dc, const CBitmap& composite, LayerStac
             pPiece->m_ptTransparent.y = -1;
             pPiece->m_ptPosition = POINT{rcOverlap.left, rcOverlap.top};
             CopyBitmapRect(layer.m_bitmap, pPiece->m_bitmap, rcSource, &m_dc);
-            DrawLayerInto(m_path, &m_work, pPiece, m_client);
+            DrawLayer(&m_work, pPiece, m_client);
             delete pPiece;
         }
-        void DrawWhole(CQuillaneLayer& layer) override { DrawLayerInto(m_path, &m_work, &layer, m_client); }
+        void DrawWhole(CQuillaneLayer& layer) override { DrawLayer(&m_work, &layer, m_client); }
 
     private:
-        RasterPath m_path;
         CDC& m_dc;
         CBitmap& m_work;
         SIZE m_client;
     };
-    OntoCopy overlays(path, dc, bmpWork, client);
-    DrawDragOverlays(&dc, layers, overlays);
+    OntoCopy overlays(dc, bmpWork, client);
+    DrawDragOverlays(&dc, FindDragOverlays(layers, LayersInDrag(layers)), overlays);
 
     CBitmap* pOldBitmap = dcMem.SelectObject(&bmpWork);
     dc.BitBlt(0, 0, client.cx, client.cy, &dcMem, 0, 0, SRCCOPY);

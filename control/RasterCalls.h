@@ -1,10 +1,13 @@
-// The raster-call sequences that define the control's pixels, step by step: the one home of the
-// way RasterPath::RasterCalls goes (LayerRaster.h), which the control also
-// takes where pixels cannot be reached in memory. Internal to the control
+// The raster-call sequences that define the control's pixels, step by
+// step: the one home of the way RasterPath::RasterCalls goes (LayerRaster.h),
+// which the control also takes where pixels cannot be reached in memory.
+// Each sequence is raster calls and the layer record's rules alone
+// (LayerRules.h, DragOverlays.h), never the rows way, so that it stays the
+// definition the rows way is checked against. Internal to the control
 // library: callers go through LayerRaster.h, which chooses the way.
 #pragma once
 
-#include "LayerRaster.h"
+#include "LayerRules.h"
 
 namespace quillane::control::rastercalls {
 
@@ -20,14 +23,14 @@ bool BuildLayerRegion(CQuillaneLayer* pLayer);
 // keyed one through a mask, a hole picture and a work picture.
 bool DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer, SIZE client);
 
-// RebuildComposite's picture (the background fill and the layers drawn bottom first) in the new composite:
-// the background filled with FillSolidRect, then each visible layer drawn,
-// bottom first, by DrawLayerInto the given way.
-void Compose(RasterPath drawPath, CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client, CDC* pDC);
+// RebuildComposite's picture in the new composite: the background filled
+// with FillSolidRect, then each visible layer drawn, bottom first, by
+// DrawLayer above.
+void Compose(CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client, CDC* pDC);
 
-// OnPaint, after BeginPaint: the composite copied, the overlays of a
-// drag drawn over the copy, the copy put on the window; the copy and the
-// draws made the given way.
-void PaintOverCopy(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client);
+// OnPaint, after BeginPaint: the composite copied by CopyBitmap above, the
+// overlays of a drag drawn over the copy by DrawLayer above, the copy put on
+// the window.
+void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client);
 
 } // namespace quillane::control::rastercalls

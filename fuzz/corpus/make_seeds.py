@@ -7,7 +7,7 @@ the core header, bit fields, RLE8 and RLE4.
 image/: small picture files of each format the picture reader takes: PNG
 with and without alpha, a baseline JPEG, a GIF with a transparent colour,
 BMP uncompressed and run-length coded.
-region/, blit/, dib/: byte strings that the targets read as sequences of
+region/, blit/, dib/, control/: byte strings that the targets read as sequences of
 steps; fixed pseudo-random bytes, so that a short run starts from long
 sequences instead of growing them byte by byte.
 """
@@ -141,7 +141,8 @@ def main():
     write("image", "rle8_5x3.bmp", bmp_rle8(5, 3, (red, green, blue)))
 
     rng = random.Random(20240517)
-    for folder, lengths in (("region", (64, 256, 1024)), ("blit", (96, 400, 1500)), ("dib", (64, 256, 900))):
+    for folder, lengths in (("region", (64, 256, 1024)), ("blit", (96, 400, 1500)), ("dib", (64, 256, 900)),
+                            ("control", (64, 300, 1200))):
         for n in lengths:
             write(folder, "random_%d" % n, bytes(rng.randrange(256) for _ in range(n)))
 

@@ -1,5 +1,6 @@
-// Bitmaps: creation, dimensions, pixels and device-independent bits (the
-// rows of DIBs, which BMP files share: bmpfile.cpp).
+// Bitmaps: creation, dimensions, pixels, device-independent bits (the rows
+// of DIBs, which BMP files share: bmpfile.cpp), and what is kept with a
+// bitmap that is derived from its pixels.
 #include <cstring>
 #include <limits>
 #include <new>
@@ -454,12 +455,32 @@ bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access)
     return true;
 }
 
-std::uint64_t BitmapWriteStamp(HBITMAP hbm)
+const KeyRuns* BitmapKeyRuns(HBITMAP hbm, std::uint32_t key)
 {
-    const Bitmap* bm = ColourBitmap(hbm);
-    if (!bm || bm->bWritesUnseen)
-        return 0;
-    return bm->writeStamp;
+    Bitmap* bm = ColourBitmap(hbm);
+    if (!bm || bm->bWritesUnseen || bm->width <= 0 || bm->height <= 0)
+        return nullptr;
+    try {
+        // The first call since the last write only notes the key.
+        if (!bm->keyRuns || bm->keyRuns->key != key) {
+            bm->keyRuns = std::make_unique<Bitmap::KeyRunsMemo>();
+            bm->keyRuns->key = key;
+            return nullptr;
+        }
+        Bitmap::KeyRunsMemo& memo = *bm->keyRuns;
+        if (!memo.bMade) {
+            memo.bMade = true;
+            PixelAccess pixels;
+            ColourStorage(hbm, &pixels);
+            auto runs = std::make_unique<KeyRuns>();
+            if (MakeKeyRuns(pixels, key, runs.get()))
+                memo.runs = std::move(runs);
+        }
+        return memo.runs.get();
+    } catch (const std::bad_alloc&) {
+        bm->keyRuns.reset();
+        return nullptr;
+    }
 }
 
 bool PremultiplyBitmapAlpha(HBITMAP hbm)

@@ -66,9 +66,12 @@ inline void ForIndices(std::size_t n, F&& f)
         f(i);
 }
 
-// The plain loop of the keyed copy (pixelrows.h), taken on processors
-// without AVX2; named here so that it is checked on every processor.
+// The plain loops of the row operations of pixelrows.h that are written
+// for AVX2 as well, taken on processors without it; named here so that they
+// are checked on every processor.
 void CopyKeyedRowPortable(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
+void CopyColourRowPortable(std::uint32_t* d, const std::uint32_t* s, int n);
+void FillRowPortable(std::uint32_t* d, int n, std::uint32_t value);
 
 // The loops of BlendRow (pixelrows.h), named so that each is checked on
 // every processor that can run it: one pixel at a time (processors other
@@ -198,10 +201,6 @@ struct Object
     int selectCount = 0;        // contexts holding it
 };
 
-// A value no bitmap's pixels have had before: each write of a bitmap's
-// pixels takes a new one (NoteWrite), so that equal stamps mean equal pixels.
-std::uint64_t NextWriteStamp();
-
 // A bitmap's pixels: `colour` or `mono` holds width * height of them, row
 // after row without padding. The rows lie top first, except in a DIB section
 // made bottom-up (positive height), whose storage its maker was handed and
@@ -221,13 +220,24 @@ struct Bitmap : Object
     bool bBottomUp = false;            // rows bottom first (sections only)
     SIZE dimension{0, 0};
     HDC selectedInto = nullptr;
-    // Moved on by every call that may write the pixels (BitmapWriteStamp).
+    // What is derived from the pixels and kept with them (BitmapKeyRuns):
+    // the key it was asked for, whether it was asked once since the last
+    // write, and the runs once made (null: not made, or too short to pay).
+    struct KeyRunsMemo
+    {
+        std::uint32_t key = 0;
+        bool bMade = false;
+        std::unique_ptr<KeyRuns> runs;
+    };
+    std::unique_ptr<KeyRunsMemo> keyRuns;
     // Once its storage has been handed out for writes at any later time
-    // (AccessBitmapPixels), a bitmap's pixels can change unseen.
-    std::uint64_t writeStamp = NextWriteStamp();
+    // (AccessBitmapPixels), a bitmap's pixels can change unseen, and nothing
+    // is derived from them any more.
     bool bWritesUnseen = false;
     bool IsMono() const { return bpp == 1; }
-    void NoteWrite() { writeStamp = NextWriteStamp(); }
+    // The one gate that every call that may write the pixels passes: what
+    // was derived from them goes.
+    void NoteWrite() { keyRuns.reset(); }
     // Where pixel (x, y) of the picture lies in `colour` or `mono`.
     std::size_t Index(long long x, long long y) const
     {

@@ -32,7 +32,8 @@ ObjectCounts GetObjectCounts();
 // fails (false) for anything but a colour bitmap whose rows lie top first: a
 // monochrome bitmap, or a DIB section made bottom-up, which the raster calls
 // (GetDIBits) read instead. Its caller may write the pixels at any time
-// after, so the bitmap has no write stamp from then on.
+// after, so nothing derived from them (BitmapKeyRuns, pixelrows.h) is kept
+// for the bitmap from then on.
 struct PixelAccess
 {
     std::uint32_t* bits = nullptr;
@@ -45,16 +46,8 @@ bool AccessBitmapPixels(HBITMAP hbm, PixelAccess* access);
 // The same storage for a caller that only reads it.
 bool AccessBitmapPixelsToRead(HBITMAP hbm, PixelAccess* access);
 // The same storage for a caller that writes it now, before its next raster
-// call: the bitmap's write stamp moves on.
+// call: what was derived from the pixels is dropped, as by any write.
 bool AccessBitmapPixelsToWrite(HBITMAP hbm, PixelAccess* access);
-
-// A value that changes whenever the raster calls may have changed a pixel of
-// the colour bitmap (drawing into a context that holds it, SetPixel,
-// SetDIBits, AccessBitmapPixelsToWrite) and that no other bitmap's pixels
-// have ever had: a caller that keeps something made from the pixels knows it
-// still true while the stamp stays the same. 0, matching nothing, for no
-// colour bitmap or one whose storage AccessBitmapPixels has handed out.
-std::uint64_t BitmapWriteStamp(HBITMAP hbm);
 
 // True when a context holds the bitmap, so that no other can select it.
 bool IsBitmapHeld(HBITMAP hbm);

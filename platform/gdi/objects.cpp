@@ -82,8 +82,10 @@ namespace {
 // next bitmap of about the same size. A control makes its composite and
 // work pictures again and again at one size; memory already in use is much
 // cheaper to fill than fresh memory, which the system hands out a page at a
-// time. A few buffers at most, the oldest given back first.
-constexpr std::size_t kRecycleMinPixels = std::size_t{1} << 18;
+// time, and a bitmap whose maker overwrites every pixel then needs no
+// clearing pass either (at 400 x 300 that pass alone is a tenth of a
+// Refresh). A few buffers at most, the oldest given back first.
+constexpr std::size_t kRecycleMinPixels = std::size_t{1} << 16;
 constexpr std::size_t kRecycleBuffers = 2;
 
 std::vector<std::vector<std::uint32_t>>& RecycledPixels()
@@ -140,12 +142,6 @@ void Free(HGDIOBJ h)
     std::unique_ptr<Object> dead = t.handles.Remove(h);
     KeepPixels(*dead);
     dead.reset(); // after the table is consistent, in case the destructor looks things up
-}
-
-std::uint64_t NextWriteStamp()
-{
-    static std::uint64_t s_clock = 0;
-    return ++s_clock;
 }
 
 Bitmap* HeldBitmap(const DC& dc)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -106,7 +107,8 @@ void CopyRow(std::uint32_t* d, const std::uint32_t* s, int n)
     std::memcpy(d, s, Count(n) * sizeof(std::uint32_t));
 }
 
-[[gnu::noinline]] void CopyColourRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n)
+[[gnu::noinline]] void detail::CopyColourRowPortable(std::uint32_t* __restrict d, const std::uint32_t* __restrict s,
+                                                     int n)
 {
     ForIndices(Count(n), [&](std::size_t i) { d[i] = s[i] & kColourMask; });
 }
@@ -162,6 +164,43 @@ bool detail::HasAvx512()
 namespace {
 
 #if defined(QUILLANE_AVX2_ROWS)
+// True when the processor has the 256-bit forms of AVX-512's masked
+// compares and stores (AVX512F and AVX512VL). The 512-bit forms are left
+// alone: on some processors they lower the clock.
+bool HasAvx512Masks()
+{
+    static const bool bHas = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+    }();
+    return bHas;
+}
+
+// The keyed copy with masked stores: the compare with the key is the mask of
+// the pixels written, so nothing of d is read and no block needs a blend.
+[[gnu::target("avx2,avx512f,avx512vl")]] void
+CopyKeyedRowAvx512(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n, std::uint32_t key)
+{
+    const __m256i vKey = _mm256_set1_epi32(static_cast<int>(key));
+    const __m256i vColour = _mm256_set1_epi32(static_cast<int>(kColourMask));
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 8));
+        const __mmask8 loShows = _mm256_cmpneq_epi32_mask(lo, vKey);
+        const __mmask8 hiShows = _mm256_cmpneq_epi32_mask(hi, vKey);
+        if ((loShows | hiShows) == 0)
+            continue;
+        _mm256_mask_storeu_epi32(d + x, loShows, _mm256_and_si256(lo, vColour));
+        _mm256_mask_storeu_epi32(d + x + 8, hiShows, _mm256_and_si256(hi, vColour));
+    }
+    for (; x < n; x += 8) {
+        const __mmask8 inRow = static_cast<__mmask8>((1u << std::min(n - x, 8)) - 1);
+        const __m256i v = _mm256_maskz_loadu_epi32(inRow, s + x);
+        const __mmask8 shows = _mm256_mask_cmpneq_epi32_mask(inRow, v, vKey);
+        _mm256_mask_storeu_epi32(d + x, shows, _mm256_and_si256(v, vColour));
+    }
+}
 
 // A block of 16 pixels from s, its two halves and the bytes of their
 // compares with the key: 4 bits a pixel, all set for a key pixel.
@@ -214,6 +253,37 @@ constexpr int kAvx2Block = 16;
             d[x] = s[x] & kColourMask;
 }
 
+// Lanes [0, n) of 8 set, for the last, shorter block of a row (n < 8): a
+// masked load reads, and a masked store writes, only the pixels of the row.
+[[gnu::target("avx2")]] inline __m256i FirstLanes(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+[[gnu::target("avx2")]] void CopyColourRowAvx2(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n)
+{
+    const __m256i vColour = _mm256_set1_epi32(static_cast<int>(kColourMask));
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)), vColour));
+    if (x < n) {
+        const __m256i lanes = FirstLanes(n - x);
+        const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + x), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + x), lanes, _mm256_and_si256(v, vColour));
+    }
+}
+
+[[gnu::target("avx2")]] void FillRowAvx2(std::uint32_t* __restrict d, int n, std::uint32_t value)
+{
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), v);
+    if (x < n)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + x), FirstLanes(n - x), v);
+}
+
 #endif
 
 } // namespace
@@ -221,6 +291,10 @@ constexpr int kAvx2Block = 16;
 void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key)
 {
 #if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx512Masks()) {
+        CopyKeyedRowAvx512(d, s, n, key);
+        return;
+    }
     if (HasAvx2()) {
         CopyKeyedRowAvx2(d, s, n, key);
         return;
@@ -238,9 +312,31 @@ void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t
         __builtin_prefetch(s + x);
 }
 
-[[gnu::noinline]] void FillRow(std::uint32_t* __restrict d, int n, std::uint32_t value)
+[[gnu::noinline]] void detail::FillRowPortable(std::uint32_t* __restrict d, int n, std::uint32_t value)
 {
     FillPixels(d, Count(n), value);
+}
+
+void CopyColourRow(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+#if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx2()) {
+        CopyColourRowAvx2(d, s, n);
+        return;
+    }
+#endif
+    CopyColourRowPortable(d, s, n);
+}
+
+void FillRow(std::uint32_t* d, int n, std::uint32_t value)
+{
+#if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx2()) {
+        FillRowAvx2(d, n, value);
+        return;
+    }
+#endif
+    FillRowPortable(d, n, value);
 }
 
 bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from)
@@ -280,6 +376,53 @@ QUILLANE_ROW_LOOP int FindNonKeyRunEdges(const std::uint32_t* __restrict s, int 
         nonKey |= std::uint64_t{(s[x + k] & mask) != key} << k;
     out = WriteEdges(out, x, nonKey ^ (nonKey << 1 | nonKeyBefore));
     return static_cast<int>(out - edges);
+}
+
+namespace {
+
+// Appends the paint of the run of the n pixels from s to *runs: their one
+// colour, or their pixels kept and named (KeyRuns).
+void AddPaint(const std::uint32_t* s, int n, KeyRuns* runs)
+{
+    const std::uint32_t colour = s[0] & kColourMask;
+    int x = 1;
+    while (x < n && (s[x] & kColourMask) == colour)
+        x++;
+    if (x == n) {
+        runs->paints.push_back(colour);
+        return;
+    }
+    runs->paints.push_back(kFromPixels | static_cast<std::uint32_t>(runs->pixels.size()));
+    for (x = 0; x < n; x++)
+        runs->pixels.push_back(s[x] & kColourMask);
+}
+
+} // namespace
+
+bool MakeKeyRuns(const PixelAccess& pixels, std::uint32_t key, KeyRuns* runs)
+{
+    const std::size_t most =
+        Count(pixels.width) * Count(pixels.height) / static_cast<std::size_t>(kKeyRunPixelsAtLeast) * 2;
+    runs->rowStart.assign(1, 0);
+    runs->edges.clear();
+    runs->paints.clear();
+    runs->pixels.clear();
+    runs->width = pixels.width;
+    std::vector<int> row(Count(pixels.width) + 1);
+    for (int y = 0; y < pixels.height; y++) {
+        const int n = FindNonKeyRunEdges(PixelRow(pixels, y), pixels.width, key, 0xFFFFFFFFu, row.data());
+        if (runs->edges.size() + Count(n) > most) {
+            *runs = KeyRuns{};
+            return false;
+        }
+        runs->edges.insert(runs->edges.end(), row.begin(), row.begin() + n);
+        runs->rowStart.push_back(static_cast<int>(runs->edges.size()));
+        for (int i = 0; i < n; i += 2)
+            AddPaint(PixelRow(pixels, y) + row[Count(i)], row[Count(i) + 1] - row[Count(i)], runs);
+    }
+    assert(runs->rowStart.size() == Count(pixels.height) + 1 && runs->edges.size() % 2 == 0 &&
+           runs->paints.size() * 2 == runs->edges.size());
+    return true;
 }
 
 bool FindNonKeyRuns(const PixelAccess& pixels, std::uint32_t key, std::uint32_t mask, std::vector<RECT>* runs)

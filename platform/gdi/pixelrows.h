@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "gdiplatform.h"
@@ -213,6 +214,69 @@ bool FindNonKeyRuns(const PixelAccess& pixels, std::uint32_t key, std::uint32_t 
 // AVX2 on processors that have it, and the runs read from the bits of the
 // compare, so that a block without an edge costs its compare alone.
 int FindNonKeyRunEdges(const std::uint32_t* s, int n, std::uint32_t key, std::uint32_t mask, int* edges);
+
+// The runs of FindNonKeyRunEdges (mask 0xFFFFFFFF: the pixels a keyed copy
+// changes) of every row of a picture, with what a keyed copy writes there,
+// so that a draw by runs never reads the picture: row r's runs are
+// [edges[i], edges[i + 1]) for even i from rowStart[r] up to
+// rowStart[r + 1], left to right, apart and not touching, inside the row.
+// Run k (edges 2k and 2k + 1) is painted by paints[k]: the one colour,
+// fourth byte dropped, of all its pixels (a fill; a colour is below 2^24),
+// or kFromPixels | j when they differ, its pixels, fourth byte dropped, then
+// being pixels[j] on. Checked when made (in debug builds).
+struct KeyRuns
+{
+    std::vector<int> rowStart;         // one more than the rows, the first 0
+    std::vector<int> edges;            // an even number
+    std::vector<std::uint32_t> paints; // half as many as edges
+    std::vector<std::uint32_t> pixels; // the pixels of the runs that are not one colour
+    int width = 0;                     // the picture's
+
+    // The picture's pixels per run, on average: a run and the gap after it.
+    std::int64_t PixelsPerRun() const
+    {
+        const std::int64_t count = static_cast<std::int64_t>(edges.size() / 2);
+        return count == 0 ? std::int64_t{width} * static_cast<std::int64_t>(rowStart.size() - 1)
+                          : std::int64_t{width} * static_cast<std::int64_t>(rowStart.size() - 1) / count;
+    }
+
+    // Row r's edges, left to right, two a run; r must be a row of the picture.
+    std::span<const int> Row(int r) const
+    {
+        const auto first = static_cast<std::size_t>(rowStart[static_cast<std::size_t>(r)]);
+        const auto last = static_cast<std::size_t>(rowStart[static_cast<std::size_t>(r) + 1]);
+        return std::span<const int>(edges).subspan(first, last - first);
+    }
+};
+
+// The mark of a run's paint that names its pixels (KeyRuns::paints): a
+// colour's fourth byte is 0, and a picture holds fewer than 2^31 pixels.
+constexpr std::uint32_t kFromPixels = 0x80000000u;
+
+// Runs pay for a copy by runs when they are long: on average a run and the
+// gap after it span at least this many pixels. Shorter ones cost more to
+// copy one by one than comparing every pixel does.
+constexpr int kKeyRunPixelsAtLeast = 32;
+
+// The key runs of every row of the picture into *runs. False when they are
+// too short to pay (kKeyRunPixelsAtLeast), *runs then left empty; throws
+// std::bad_alloc when memory runs out.
+bool MakeKeyRuns(const PixelAccess& pixels, std::uint32_t key, KeyRuns* runs);
+
+// The key runs of a colour bitmap's pixels (MakeKeyRuns), kept with the
+// bitmap: what they are made from is theirs to watch, so a caller never
+// checks them. Every raster call that may write the bitmap's pixels
+// (drawing into a context that holds it, blits into it, SetPixel,
+// SetDIBits, AccessBitmapPixelsToWrite) drops them at the one gate all such
+// writes pass. They are made at the second call that finds the pixels
+// unchanged since the first: a bitmap that its owner draws into before every
+// use never pays for runs it would not use again. Null until then, for runs
+// too short to pay, for anything but a colour bitmap, and always for a
+// bitmap whose storage AccessBitmapPixels handed out, which can change
+// unseen. A bitmap keeps the runs of one key: asking with another starts
+// over. The runs stay valid until the bitmap is written, deleted or asked
+// with another key.
+const KeyRuns* BitmapKeyRuns(HBITMAP hbm, std::uint32_t key);
 
 // The region of the pixels of a picture that are not the key (the union of
 // FindNonKeyRuns' runs), in the picture's coordinates, built a row at a

@@ -1,6 +1,7 @@
 // The bitmap helpers: whole and partial copies with their recorded sizes, the
 // 24-bit header and single-pixel reads.
 #include "BitmapUtils.h"
+#include "ObjectCounts.h"
 #include "Picture.h"
 #include "gdiplatform.h"
 
@@ -12,16 +13,9 @@ namespace {
 
 using namespace quillane::test;
 
-// This file's own letters, not the shared ones: '.' is white, and C a colour
-// whose three channels differ, so that a swapped channel order shows.
-const Palette kPal = {
-    {'.', RGB(255, 255, 255)}, {'K', RGB(0, 0, 0)},     {'R', RGB(255, 0, 0)},   {'G', RGB(0, 255, 0)},
-    {'B', RGB(0, 0, 255)},     {'M', RGB(255, 0, 255)}, {'Y', RGB(255, 255, 0)}, {'C', RGB(1, 2, 3)},
-};
-
 const std::vector<std::string> kFourByThree = {
     "RGBK",
-    "YM.C",
+    "YMWo",
     "KKRG",
 };
 
@@ -30,13 +24,9 @@ CSize Dimension(const CBitmap& bmp)
     return bmp.GetBitmapDimension();
 }
 
-class BitmapUtilsTest : public ::testing::Test
+class BitmapUtilsTest : public GivesObjectsBack<>
 {
 protected:
-    void SetUp() override { m_objectsBefore = LiveObjects(); }
-    void TearDown() override { EXPECT_EQ(LiveObjects(), m_objectsBefore) << "GDI objects leaked"; }
-
-    int m_objectsBefore = 0;
 };
 
 TEST_F(BitmapUtilsTest, CopyBitmapCopiesPixelsAndRecordsSize)
@@ -121,7 +111,7 @@ TEST_F(BitmapUtilsTest, CopyBitmapRectReplacesTheDestinationAndMayCutItself)
     EXPECT_TRUE(CopyBitmapRect(bmp, bmp, CRect(1, 1, 3, 3), &screen));
     EXPECT_EQ(LiveObjects(), before);
     EXPECT_EQ(Dimension(bmp), CSize(2, 2));
-    EXPECT_TRUE(SamePicture(PictureFromRows({"M.", "KR"}, kPal), ReadBitmap(bmp), kPal));
+    EXPECT_TRUE(SamePicture(PictureFromRows({"MW", "KR"}, kPal), ReadBitmap(bmp), kPal));
 }
 
 TEST_F(BitmapUtilsTest, CopyBitmapRectOfAnEmptyRectangleRecordsNoSize)
@@ -175,7 +165,7 @@ TEST_F(BitmapUtilsTest, GetBitmapPixel)
         COLORREF expected;
     };
     const Case cases[] = {
-        {{0, 0}, RGB(255, 0, 0)}, {{3, 0}, RGB(0, 0, 0)}, {{3, 1}, RGB(1, 2, 3)}, {{1, 1}, RGB(255, 0, 255)},
+        {{0, 0}, RGB(255, 0, 0)}, {{3, 0}, RGB(0, 0, 0)}, {{3, 1}, kOrange},      {{1, 1}, RGB(255, 0, 255)},
         {{4, 0}, CLR_INVALID},    {{0, 3}, CLR_INVALID},  {{-1, 0}, CLR_INVALID}, {{5, -1}, CLR_INVALID},
     };
     for (const Case& c : cases)

@@ -1,5 +1,6 @@
 #include "CtrlTestUtil.h"
 
+#include "LayerRaster.h"
 #include "wndplatform.h"
 
 #include <QImage>
@@ -7,6 +8,11 @@
 #include <sstream>
 
 namespace quillane::test {
+
+bool TestCtrl::DrawLayerReference(CBitmap* pTarget, CQuillaneLayer* pLayer)
+{
+    return quillane::control::DrawLayerInto(quillane::control::RasterPath::RasterCalls, pTarget, pLayer, ClientSize());
+}
 
 std::unique_ptr<CQuillaneLayer> MakeLayer(int nID, const std::vector<std::string>& rows, const Palette& palette,
                                           POINT position)
@@ -93,7 +99,7 @@ void Pump()
 
 void CtrlWindowTest::SetUp()
 {
-    m_objectsBefore = LiveObjects();
+    m_counts = GdiCounts();
 }
 
 void CtrlWindowTest::TearDown()
@@ -104,7 +110,7 @@ void CtrlWindowTest::TearDown()
     m_parent.reset();
     Pump();
     quillane::wnd::DeleteTempObjects();
-    EXPECT_EQ(LiveObjects(), m_objectsBefore) << "GDI objects leaked";
+    EXPECT_TRUE(m_counts.Unchanged()) << "GDI objects leaked or freed twice";
 }
 
 void CtrlWindowTest::MakeWindows(int clientW, int clientH, DWORD dwParentExStyle)

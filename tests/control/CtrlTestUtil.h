@@ -5,6 +5,7 @@
 
 #include "QuillaneCtrl.h"
 #include "Mouse.h"
+#include "ObjectCounts.h"
 #include "Picture.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,18 @@ public:
     using CQuillaneCtrl::m_strToolTipText;
     using CQuillaneCtrl::m_toolTip;
 
+    // The client size the control draws for; 0 x 0 without a window.
+    SIZE ClientSize()
+    {
+        CRect rc(0, 0, 0, 0);
+        if (GetSafeHwnd() != nullptr)
+            GetClientRect(&rc);
+        return SIZE{rc.Width(), rc.Height()};
+    }
+
+    // DrawLayer as the raster calls that define it make it.
+    bool DrawLayerReference(CBitmap* pTarget, CQuillaneLayer* pLayer);
+
     // Layer IDs bottom first; every z-order must equal its index.
     std::vector<int> Ids()
     {
@@ -44,6 +57,23 @@ public:
         }
         return ids;
     }
+};
+
+// The keyed shape of the control's tests: magenta corners, black pixels that
+// are not the key, 8 x 6.
+inline const Rows kShape = {
+    "MMKKWWMM", "MKRRGGKM", "KRRBBGGK", "KRRBBGGK", "MKRRGGKM", "MMKKWWMM",
+};
+
+// A keyed ring: magenta corners, a black ring that is not the key, white
+// inside, 6 x 5.
+inline const Rows kRing = {
+    "MMKKMM", "MKWWKM", "KWWWWK", "MKWWKM", "MMKKMM",
+};
+
+// An opaque block with a border, 8 x 5.
+inline const Rows kBlock = {
+    "RRRRRRRR", "RYYYYYYR", "RYBBBBYR", "RYYYYYYR", "RRRRRRRR",
 };
 
 // A layer record with a bitmap from rows of letters, at a position.
@@ -78,7 +108,7 @@ protected:
     // Where the control's client point lies on the screen.
     POINT ScreenPoint(int x, int y) const { return quillane::test::ScreenPoint(m_ctrl->GetSafeHwnd(), x, y); }
 
-    int m_objectsBefore = 0;
+    GdiCounts m_counts;
     std::unique_ptr<CWnd> m_parent;
     std::unique_ptr<TestCtrl> m_ctrl;
 };

@@ -5,7 +5,6 @@
 // of the whole client area shows. Random drag sessions over a stack of
 // opaque and keyed layers check both after every step.
 #include "CtrlTestUtil.h"
-#include "LayerCache.h"
 #include "LayerRaster.h"
 
 #include "wndplatform.h"
@@ -23,13 +22,6 @@ using namespace quillane::test;
 
 constexpr int W = 72;
 constexpr int H = 48;
-
-const std::vector<std::string> kShape = {
-    "MMKKWWMM", "MKRRGGKM", "KRRBBGGK", "KRRBBGGK", "MKRRGGKM", "MMKKWWMM",
-};
-const std::vector<std::string> kBlock = {
-    "RRRRRRRRRR", "RYYYYYYYYR", "RYBBBBBBYR", "RYYYYYYYYR", "RRRRRRRRRR",
-};
 
 class DamageTest : public CtrlWindowTest
 {
@@ -267,16 +259,12 @@ TEST(DragOverlayTest, TheLayersOverADragAreThoseItsRectangleOverlaps)
                     expected.emplace_back(i, rc);
             }
             ASSERT_FALSE(expected.empty());
-            quillane::control::LayerCache cache;
-            for (quillane::control::LayerCache* pCache :
-                 {static_cast<quillane::control::LayerCache*>(nullptr), &cache}) {
-                std::vector<std::pair<int, CRect>> found;
-                for (const quillane::control::DragOverlay& overlay :
-                     quillane::control::FindDragOverlays(layers, pCache))
-                    if (overlay.kind == quillane::control::DragOverlay::Kind::Part)
-                        found.emplace_back(static_cast<int>(overlay.pLayer - layers.GetData()), overlay.rc);
-                EXPECT_EQ(found, expected);
-            }
+            std::vector<std::pair<int, CRect>> found;
+            for (const quillane::control::DragOverlay& overlay :
+                 quillane::control::FindDragOverlays(layers, quillane::control::LayersInDrag(layers)))
+                if (overlay.kind == quillane::control::DragOverlay::Kind::Part)
+                    found.emplace_back(static_cast<int>(overlay.pLayer - layers.GetData()), overlay.rc);
+            EXPECT_EQ(found, expected);
         }
     }
 }

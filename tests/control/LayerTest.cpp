@@ -1,6 +1,7 @@
 // The layer record: defaults, deep copies of bitmap and region, the region
 // rules of a copy, and the GDI objects a record owns.
 #include "QuillaneLayer.h"
+#include "ObjectCounts.h"
 #include "Picture.h"
 
 #include <gtest/gtest.h>
@@ -70,13 +71,9 @@ void ExpectSameFields(const CQuillaneLayer& a, const CQuillaneLayer& b)
     EXPECT_EQ(a.m_crOutline, b.m_crOutline);
 }
 
-class LayerTest : public ::testing::Test
+class LayerTest : public GivesObjectsBack<>
 {
 protected:
-    void SetUp() override { m_objectsBefore = LiveObjects(); }
-    void TearDown() override { EXPECT_EQ(LiveObjects(), m_objectsBefore) << "GDI objects leaked"; }
-
-    int m_objectsBefore = 0;
 };
 
 TEST_F(LayerTest, Defaults)
@@ -100,7 +97,7 @@ TEST_F(LayerTest, Defaults)
     EXPECT_EQ(l.m_crOutline, RGB(255, 0, 0));
     EXPECT_EQ(l.m_bitmap.GetSafeHandle(), nullptr);
     EXPECT_EQ(l.m_rgn.GetSafeHandle(), nullptr);
-    EXPECT_EQ(LiveObjects(), m_objectsBefore);
+    EXPECT_TRUE(m_counts.Unchanged());
 }
 
 TEST_F(LayerTest, CopyConstructionIsDeep)

@@ -14,12 +14,6 @@ namespace {
 
 using namespace quillane::test;
 
-const std::vector<std::string> kRing = {
-    "MMKKKKMM", "MKWWWWKM", "KWWMMWWK", "KWMMMMWK", "KWWMMWWK", "MKWWWWKM", "MMKKKKMM",
-};
-const std::vector<std::string> kBlock = {
-    "RRRRRRRRRR", "RGGGGGGGGR", "RGBBBBBBGR", "RGGGGGGGGR", "RRRRRRRRRR",
-};
 const std::vector<std::string> kCross = {
     "GMMMG", "MGMGM", "MMKMM", "MGMGM", "GMMMG",
 };
@@ -193,7 +187,7 @@ TEST_F(LeakRoundsTest, ThousandDragRoundsLeaveTheCountAlone)
     m_parent.reset();
     Pump();
     quillane::wnd::DeleteTempObjects();
-    EXPECT_EQ(LiveObjects(), m_objectsBefore);
+    EXPECT_TRUE(m_counts.Unchanged());
 }
 
 } // namespace

@@ -11,13 +11,6 @@ namespace {
 
 using namespace quillane::test;
 
-const std::vector<std::string> kShape = {
-    "MMKKMM", "MKWWKM", "KWWWWK", "MKWWKM", "MMKKMM",
-};
-const std::vector<std::string> kBlock = {
-    "RRRRRRRR", "RYYYYYYR", "RYBBBBYR", "RYYYYYYR", "RRRRRRRR",
-};
-
 constexpr int W = 60;
 constexpr int H = 40;
 
@@ -73,7 +66,7 @@ TEST_F(MouseTest, EmptyStackChangesNothing)
 
 TEST_F(MouseTest, PressAndReleaseElsewhereRefreshEachTime)
 {
-    AddHitLayer(1, kShape, {10, 10}, true, true);
+    AddHitLayer(1, kRing, {10, 10}, true, true);
     RefreshAndRead();
     HGDIOBJ composite = Composite();
     Press(40, 30);
@@ -89,7 +82,7 @@ TEST_F(MouseTest, PressAndReleaseElsewhereRefreshEachTime)
 TEST_F(MouseTest, LiveDrag)
 {
     AddHitLayer(1, kBlock, {2, 2}, false, false);
-    AddHitLayer(2, kShape, {10, 10}, true, false);
+    AddHitLayer(2, kRing, {10, 10}, true, false);
     RefreshAndRead();
 
     Press(12, 12);
@@ -98,7 +91,7 @@ TEST_F(MouseTest, LiveDrag)
     EXPECT_EQ(CPoint(Layer(2).m_ptDragLast), CPoint(12, 12));
     Picture expected = Background();
     expected.Draw(Rows(kBlock), 2, 2);
-    expected.Draw(Rows(kShape), 10, 10, true, kKey);
+    expected.Draw(Rows(kRing), 10, 10, true, kKey);
     EXPECT_TRUE(SamePicture(expected, Read(), kPal)) << "lifted, but drawn where it was";
 
     const HGDIOBJ composite = Composite();
@@ -112,7 +105,7 @@ TEST_F(MouseTest, LiveDrag)
     EXPECT_FALSE(Hits(2, 12, 12));
     expected = Background();
     expected.Draw(Rows(kBlock), 2, 2);
-    expected.Draw(Rows(kShape), 3, 1, true, kKey);
+    expected.Draw(Rows(kRing), 3, 1, true, kKey);
     const Picture during = Read();
     ShowPng(during, "mouse_live_drag");
     EXPECT_TRUE(SamePicture(expected, during, kPal)) << "drag on top: over the block";
@@ -181,18 +174,18 @@ TEST_F(MouseTest, DragUnderAHigherLayer)
     for (const Case c : {Case{true, "drag on top"}, Case{false, "not on top"}}) {
         SCOPED_TRACE(c.name);
         AddHitLayer(1, kBlock, {2, 2}, true, false);
-        AddHitLayer(2, kShape, {30, 20}, false, false);
+        AddHitLayer(2, kRing, {30, 20}, false, false);
         m_ctrl->SetLayerDragOnTop(1, c.onTop);
         RefreshAndRead();
         Press(3, 3);
         Move(30, 21); // the block now covers the shape's left part: (29, 20)-(37, 25)
         Picture expected = Background();
         if (c.onTop) {
-            expected.Draw(Rows(kShape), 30, 20, true, kKey);
+            expected.Draw(Rows(kRing), 30, 20, true, kKey);
             expected.Draw(Rows(kBlock), 29, 20);
         } else {
             expected.Draw(Rows(kBlock), 29, 20);
-            expected.Draw(Rows(kShape), 30, 20, true, kKey);
+            expected.Draw(Rows(kRing), 30, 20, true, kKey);
         }
         EXPECT_TRUE(SamePicture(expected, Read(), kPal));
 
@@ -200,7 +193,7 @@ TEST_F(MouseTest, DragUnderAHigherLayer)
         Release(30, 21);
         expected = Background();
         expected.Draw(Rows(kBlock), 29, 20);
-        expected.Draw(Rows(kShape), 30, 20, true, kKey);
+        expected.Draw(Rows(kRing), 30, 20, true, kKey);
         EXPECT_TRUE(SamePicture(expected, Read(), kPal));
         m_ctrl->RemoveLayer(1);
         m_ctrl->RemoveLayer(2);
@@ -243,7 +236,7 @@ TEST_F(MouseTest, TheTopmostLayerHitTakesThePress)
 
 TEST_F(MouseTest, KeyPixelsAreNotHit)
 {
-    AddHitLayer(1, kShape, {10, 10}, true, false);
+    AddHitLayer(1, kRing, {10, 10}, true, false);
     RefreshAndRead();
     Press(10, 10); // a magenta corner
     EXPECT_FALSE(Layer(1).m_bDragging);
@@ -255,7 +248,7 @@ TEST_F(MouseTest, KeyPixelsAreNotHit)
 
 TEST_F(MouseTest, PressAndReleaseWithoutAMove)
 {
-    AddHitLayer(1, kShape, {10, 10}, true, false);
+    AddHitLayer(1, kRing, {10, 10}, true, false);
     RefreshAndRead();
     const HGDIOBJ first = Composite();
     Press(12, 12);
@@ -267,13 +260,13 @@ TEST_F(MouseTest, PressAndReleaseWithoutAMove)
     EXPECT_FALSE(Layer(1).m_bDragging);
     EXPECT_EQ(CPoint(Layer(1).m_ptPosition), CPoint(10, 10));
     Picture expected = Background();
-    expected.Draw(Rows(kShape), 10, 10, true, kKey);
+    expected.Draw(Rows(kRing), 10, 10, true, kKey);
     EXPECT_TRUE(SamePicture(expected, Read(), kPal));
 }
 
 TEST_F(MouseTest, OtherButtonsAndDoubleClicksMoveNothing)
 {
-    AddHitLayer(1, kShape, {10, 10}, true, true);
+    AddHitLayer(1, kRing, {10, 10}, true, true);
     RefreshAndRead();
     for (UINT down : {WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
         Mouse(down, 12, 12);
@@ -296,7 +289,7 @@ TEST_F(MouseTest, OtherButtonsAndDoubleClicksMoveNothing)
 
 TEST_F(MouseTest, AReleaseOutsideTheControlIsNotSeen)
 {
-    AddHitLayer(1, kShape, {10, 10}, true, false);
+    AddHitLayer(1, kRing, {10, 10}, true, false);
     RefreshAndRead();
     Press(12, 12);
     Move(22, 12);
@@ -307,7 +300,7 @@ TEST_F(MouseTest, AReleaseOutsideTheControlIsNotSeen)
     Move(40, 30);
     EXPECT_EQ(CPoint(Layer(1).m_ptPosition), CPoint(20, 10));
     Picture expected = Background();
-    expected.Draw(Rows(kShape), 20, 10, true, kKey);
+    expected.Draw(Rows(kRing), 20, 10, true, kKey);
     EXPECT_TRUE(SamePicture(expected, Read(), kPal)) << "still drawn at its last place";
 
     // The next release inside ends it.

@@ -9,15 +9,6 @@ namespace {
 
 using namespace quillane::test;
 
-// A keyed shape: magenta corners, a black ring that is not the key, white inside.
-const std::vector<std::string> kShape = {
-    "MMKKMM", "MKWWKM", "KWWWWK", "MKWWKM", "MMKKMM",
-};
-// An opaque block with a border.
-const std::vector<std::string> kBlock = {
-    "RRRRRRRR", "RYYYYYYR", "RYBBBBYR", "RYYYYYYR", "RRRRRRRR",
-};
-
 constexpr int W = 60;
 constexpr int H = 40;
 
@@ -47,17 +38,17 @@ protected:
 TEST_F(PaintTest, KeyedAndOpaqueLayers)
 {
     AddPicture(1, kBlock, {5, 5}, false);
-    AddPicture(2, kShape, {9, 7}, true);   // over the block
-    AddPicture(3, kShape, {56, 37}, true); // cut at the right and bottom edges
-    AddPicture(4, kShape, {-3, -2}, true); // cut at the left and top edges
+    AddPicture(2, kRing, {9, 7}, true);   // over the block
+    AddPicture(3, kRing, {56, 37}, true); // cut at the right and bottom edges
+    AddPicture(4, kRing, {-3, -2}, true); // cut at the left and top edges
     AddPicture(5, kBlock, {30, 20}, false);
     m_ctrl->SetLayerVisible(5, false); // hidden: not drawn
 
     Picture expected = Background();
     expected.Draw(Rows(kBlock), 5, 5);
-    expected.Draw(Rows(kShape), 9, 7, true, kKey);
-    expected.Draw(Rows(kShape), 56, 37, true, kKey);
-    expected.Draw(Rows(kShape), -3, -2, true, kKey);
+    expected.Draw(Rows(kRing), 9, 7, true, kKey);
+    expected.Draw(Rows(kRing), 56, 37, true, kKey);
+    expected.Draw(Rows(kRing), -3, -2, true, kKey);
     const Picture shown = RefreshAndRead();
     ShowPng(shown, "paint_keyed_and_opaque");
     EXPECT_TRUE(SamePicture(expected, shown, kPal));
@@ -81,13 +72,13 @@ TEST_F(PaintTest, NoLayerOperationRepaintsUntilRefresh)
     ASSERT_TRUE(SamePicture(before, RefreshAndRead(), kPal));
 
     m_ctrl->SetLayerPosition(1, POINT{20, 20});
-    AddPicture(2, kShape, {0, 0}, true);
+    AddPicture(2, kRing, {0, 0}, true);
     m_ctrl->BringLayerToTop(1);
     m_ctrl->InvalidateRect(nullptr, TRUE);
     EXPECT_TRUE(SamePicture(before, Read(), kPal)) << "a repaint shows the composite of the last Refresh";
 
     Picture after = Background();
-    after.Draw(Rows(kShape), 0, 0, true, kKey);
+    after.Draw(Rows(kRing), 0, 0, true, kKey);
     after.Draw(Rows(kBlock), 20, 20);
     EXPECT_TRUE(SamePicture(after, RefreshAndRead(), kPal));
 }
@@ -154,19 +145,19 @@ TEST_F(PaintTest, RecordedSizeZero)
 
 TEST_F(PaintTest, KeyPixelIsReadAgainOnEveryDraw)
 {
-    AddPicture(1, kShape, {2, 2}, true);
+    AddPicture(1, kRing, {2, 2}, true);
     CQuillaneLayer* layer = m_ctrl->FindLayer(1);
     layer->m_crTransparent = kWhite; // set as the key ...
     layer->m_ptTransparent = {0, 0}; // ... but the key pixel (magenta) wins
     Picture expected = Background();
-    expected.Draw(Rows(kShape), 2, 2, true, kKey);
+    expected.Draw(Rows(kRing), 2, 2, true, kKey);
     EXPECT_TRUE(SamePicture(expected, RefreshAndRead(), kPal));
     EXPECT_EQ(m_ctrl->GetLayerTransparentColor(1), kKey);
 
     // A key pixel outside the bitmap gives CLR_INVALID, which no pixel has:
     // the whole layer is drawn.
     m_ctrl->FindLayer(1)->m_ptTransparent = {40, 0};
-    expected.Draw(Rows(kShape), 2, 2);
+    expected.Draw(Rows(kRing), 2, 2);
     EXPECT_TRUE(SamePicture(expected, RefreshAndRead(), kPal));
     EXPECT_EQ(m_ctrl->GetLayerTransparentColor(1), CLR_INVALID);
 }
@@ -182,7 +173,7 @@ protected:
     {
         AddPicture(10, {"BBBBBB", "BBBBBB", "BBBBBB", "BBBBBB"}, {6, 6}, false); // E
         AddPicture(11, kBlock, {8, 8}, false);                                   // A
-        AddPicture(12, kShape, {13, 10}, true);                                  // B
+        AddPicture(12, kRing, {13, 10}, true);                                   // B
         AddPicture(13, {"GGGG", "GGGG"}, {9, 9}, false);                         // C
         AddPicture(14, {"WWWW"}, {30, 30}, false);                               // F
         m_ctrl->SetLayerVisible(13, false);
@@ -198,7 +189,7 @@ TEST_F(DragPaintTest, DragOnTopCoversEverything)
     SetUpStack(true);
     Picture expected = Background();
     expected.Draw(Rows({"BBBBBB", "BBBBBB", "BBBBBB", "BBBBBB"}), 6, 6);
-    expected.Draw(Rows(kShape), 13, 10, true, kKey);
+    expected.Draw(Rows(kRing), 13, 10, true, kKey);
     expected.Draw(Rows({"WWWW"}), 30, 30);
     expected.Draw(Rows(kBlock), 8, 8);
     const Picture shown = RefreshAndRead();
@@ -214,7 +205,7 @@ TEST_F(DragPaintTest, NotOnTopStaysUnderTheHigherLayers)
     Picture expected = Background();
     expected.Draw(Rows({"BBBBBB", "BBBBBB", "BBBBBB", "BBBBBB"}), 6, 6);
     expected.Draw(Rows(kBlock), 8, 8);
-    expected.Draw(Rows(kShape), 13, 10, true, kKey);
+    expected.Draw(Rows(kRing), 13, 10, true, kKey);
     expected.Draw(Rows({"WWWW"}), 30, 30);
     const Picture shown = RefreshAndRead();
     ShowPng(shown, "paint_drag_not_on_top");
@@ -230,7 +221,7 @@ TEST_F(DragPaintTest, TheDraggedLayerFollowsItsPositionOverTheSameComposite)
     m_ctrl->InvalidateRect(nullptr, TRUE);
     Picture expected = Background();
     expected.Draw(Rows({"BBBBBB", "BBBBBB", "BBBBBB", "BBBBBB"}), 6, 6);
-    expected.Draw(Rows(kShape), 13, 10, true, kKey);
+    expected.Draw(Rows(kRing), 13, 10, true, kKey);
     expected.Draw(Rows({"WWWW"}), 30, 30);
     expected.Draw(Rows(kBlock), 40, 12);
     EXPECT_TRUE(SamePicture(expected, Read(), kPal));
@@ -240,7 +231,7 @@ TEST_F(DragPaintTest, TheDraggedLayerFollowsItsPositionOverTheSameComposite)
     m_ctrl->InvalidateRect(nullptr, TRUE);
     expected = Background();
     expected.Draw(Rows({"BBBBBB", "BBBBBB", "BBBBBB", "BBBBBB"}), 6, 6);
-    expected.Draw(Rows(kShape), 13, 10, true, kKey);
+    expected.Draw(Rows(kRing), 13, 10, true, kKey);
     expected.Draw(Rows(kBlock), 27, 27);
     expected.Draw(Rows({"WWWW"}), 30, 30);
     EXPECT_TRUE(SamePicture(expected, Read(), kPal));

@@ -11,12 +11,12 @@ namespace {
 
 using namespace quillane::test;
 
-class PropertyTest : public ::testing::Test
+class PropertyTest : public GivesObjectsBack<>
 {
 protected:
     void SetUp() override
     {
-        m_objectsBefore = LiveObjects();
+        GivesObjectsBack::SetUp();
         auto layer = MakeLayer(1, {"MRG", "GKM"}, kPal, {10, 20});
         layer->m_rgn.CreateRectRgn(10, 20, 13, 22);
         layer->m_bHasRegion = true;
@@ -25,12 +25,11 @@ protected:
     void TearDown() override
     {
         m_ctrl.m_layers.RemoveAll();
-        EXPECT_EQ(LiveObjects(), m_objectsBefore) << "GDI objects leaked";
+        GivesObjectsBack::TearDown();
     }
 
     CQuillaneLayer& Layer() { return *m_ctrl.FindLayer(1); }
 
-    int m_objectsBefore = 0;
     TestCtrl m_ctrl;
 };
 

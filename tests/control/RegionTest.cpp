@@ -9,16 +9,9 @@ namespace {
 
 using namespace quillane::test;
 
-// This file's own letters, not the shared ones: K is the key colour.
-const Palette kPal = {{'K', kKey}, {'A', RGB(255, 0, 0)}, {'B', RGB(0, 0, 0)}, {'C', RGB(0, 0, 255)}};
-
-class RegionTest : public ::testing::Test
+class RegionTest : public GivesObjectsBack<>
 {
 protected:
-    void SetUp() override { m_objectsBefore = LiveObjects(); }
-    void TearDown() override { EXPECT_EQ(LiveObjects(), m_objectsBefore) << "GDI objects leaked"; }
-
-    int m_objectsBefore = 0;
     TestCtrl m_ctrl; // no window: region building needs none
 };
 
@@ -31,12 +24,12 @@ TEST_F(RegionTest, RunsOfNonKeyPixels)
         std::vector<RECT> expected;
     };
     const Case cases[] = {
-        {"the row example", {"BBBBBB", "BBBBBB", "BBBBBB", "KAAKKB"}, {{0, 0, 6, 3}, {1, 3, 3, 4}, {5, 3, 6, 4}}},
-        {"no key pixel: the whole rectangle", {"ABC", "CBA"}, {{0, 0, 3, 2}}},
-        {"key in column 0 and a run to the last column", {"KAA", "KKA"}, {{1, 0, 3, 1}, {2, 1, 3, 2}}},
-        {"black is not the key", {"BKB"}, {{0, 0, 1, 1}, {2, 0, 3, 1}}},
-        {"single pixels", {"AKAKA"}, {{0, 0, 1, 1}, {2, 0, 3, 1}, {4, 0, 5, 1}}},
-        {"all key: empty", {"KK", "KK"}, {}},
+        {"the row example", {"KKKKKK", "KKKKKK", "KKKKKK", "MRRMMK"}, {{0, 0, 6, 3}, {1, 3, 3, 4}, {5, 3, 6, 4}}},
+        {"no key pixel: the whole rectangle", {"RKB", "BKR"}, {{0, 0, 3, 2}}},
+        {"key in column 0 and a run to the last column", {"MRR", "MMR"}, {{1, 0, 3, 1}, {2, 1, 3, 2}}},
+        {"black is not the key", {"KMK"}, {{0, 0, 1, 1}, {2, 0, 3, 1}}},
+        {"single pixels", {"RMRMR"}, {{0, 0, 1, 1}, {2, 0, 3, 1}, {4, 0, 5, 1}}},
+        {"all key: empty", {"MM", "MM"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +46,7 @@ TEST_F(RegionTest, RunsOfNonKeyPixels)
 
 TEST_F(RegionTest, OpaqueLayersStillLeaveTheKeyOut)
 {
-    auto layer = MakeLayer(1, {"AKA"}, kPal);
+    auto layer = MakeLayer(1, {"RMR"}, kPal);
     layer->m_bTransparent = false;
     layer->m_crTransparent = kKey;
     ASSERT_TRUE(m_ctrl.CreateLayerRegion(layer.get()));
@@ -71,7 +64,7 @@ TEST_F(RegionTest, KeyPixel)
         COLORREF keyAfter;
         std::vector<RECT> expected;
     };
-    // Rows "ABA" / "CAC"; the colour set beforehand is C.
+    // Rows "RKR" / "BRB"; the colour set beforehand is B.
     const Case cases[] = {
         {"no key pixel: the colour set stands", {-1, -1}, RGB(0, 0, 255), {{0, 0, 3, 1}, {1, 1, 2, 2}}},
         {"other negative x: not read either", {-2, 0}, RGB(0, 0, 255), {{0, 0, 3, 1}, {1, 1, 2, 2}}},
@@ -81,7 +74,7 @@ TEST_F(RegionTest, KeyPixel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto layer = MakeLayer(1, {"ABA", "CAC"}, kPal);
+        auto layer = MakeLayer(1, {"RKR", "BRB"}, kPal);
         layer->m_crTransparent = RGB(0, 0, 255);
         layer->m_ptTransparent = c.keyPixel;
         ASSERT_TRUE(m_ctrl.CreateLayerRegion(layer.get()));
@@ -110,7 +103,7 @@ TEST_F(RegionTest, FailuresLeaveTheLayerAlone)
 
 TEST_F(RegionTest, ASecondCallReplacesTheRegion)
 {
-    auto layer = MakeLayer(1, {"AAK"}, kPal);
+    auto layer = MakeLayer(1, {"RRM"}, kPal);
     layer->m_crTransparent = kKey;
     ASSERT_TRUE(m_ctrl.CreateLayerRegion(layer.get()));
     const int afterFirst = LiveObjects();
@@ -124,7 +117,7 @@ TEST_F(RegionTest, ASecondCallReplacesTheRegion)
 
 TEST_F(RegionTest, ByIDOnAStoredLayer)
 {
-    auto layer = MakeLayer(4, {"KA", "AK"}, kPal, {30, 40});
+    auto layer = MakeLayer(4, {"MR", "RM"}, kPal, {30, 40});
     layer->m_crTransparent = kKey;
     ASSERT_TRUE(m_ctrl.AddLayer(*layer));
     EXPECT_TRUE(m_ctrl.CreateLayerRegion(4));

@@ -56,13 +56,9 @@ bool RunStep(TestCtrl& ctrl, const Step& s)
 
 const Step A1{Op::Add, 1, 0, true}, A2{Op::Add, 2, 0, true}, A3{Op::Add, 3, 0, true}, A4{Op::Add, 4, 0, true};
 
-class StackTest : public ::testing::Test
+class StackTest : public GivesObjectsBack<>
 {
 protected:
-    void SetUp() override { m_objectsBefore = LiveObjects(); }
-    void TearDown() override { EXPECT_EQ(LiveObjects(), m_objectsBefore) << "GDI objects leaked"; }
-
-    int m_objectsBefore = 0;
 };
 
 TEST_F(StackTest, Sequences)
@@ -233,7 +229,7 @@ TEST_F(StackTest, DestroyingAControlWithoutAWindowReleasesItsLayers)
             layer->m_bHasRegion = true;
             ctrl.AddLayer(*layer);
         }
-        EXPECT_GT(LiveObjects(), m_objectsBefore);
+        EXPECT_GT(LiveObjects(), m_counts.TotalAtStart());
         EXPECT_TRUE(ctrl.Refresh()) << "no window: nothing to rebuild, still true";
     }
     // The fixture checks that the counts are back.

@@ -91,7 +91,7 @@ TEST_F(WindowTest, OutlineLayer)
     EXPECT_FALSE(outline->m_bVisible);
     EXPECT_FALSE(outline->m_bHasRegion);
     EXPECT_EQ(outline->m_bitmap.GetBitmapDimension(), CSize(5, 4));
-    const Palette pal = {{'G', kGreen}, {'M', kKey}};
+    const Palette& pal = kPal;
     EXPECT_TRUE(SamePicture(PictureFromRows({"GGGGG", "GMMMG", "GMMMG", "GGGGG"}, pal),
                             ReadBitmap(static_cast<HBITMAP>(outline->m_bitmap.GetSafeHandle())), pal));
 }
@@ -118,7 +118,7 @@ TEST_F(WindowTest, DestroyingTheControlReleasesEverything)
     }
     m_ctrl->SetShowToolTips(true);
     RefreshAndRead();
-    EXPECT_GT(LiveObjects(), m_objectsBefore);
+    EXPECT_GT(LiveObjects(), m_counts.TotalAtStart());
     const HWND hwnd = m_ctrl->GetSafeHwnd();
     const HWND hwndTip = m_ctrl->m_toolTip.GetSafeHwnd();
     EXPECT_NE(hwndTip, nullptr);

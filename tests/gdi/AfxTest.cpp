@@ -172,7 +172,7 @@ TEST_F(WrapperTest, CDCIsSubclassable)
 TEST_F(WrapperTest, CDCFillsAndLines)
 {
     CBitmap bm;
-    HBITMAP h = MakeColour(Filled(5, 4, 'g'));
+    HBITMAP h = MakeColour(Filled(5, 4, '.'));
     bm.Attach(h);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
@@ -181,7 +181,7 @@ TEST_F(WrapperTest, CDCFillsAndLines)
     CBrush red(RGB(255, 0, 0));
     dc.FillRect(CRect(1, 1, 3, 2), &red);
     dc.SetPixel(CPoint(3, 2), RGB(0, 255, 0));
-    EXPECT_PICTURE((Rows{"WWWWK", "WRRgK", "WggGK", "KKKKK"}), ReadDC(dc));
+    EXPECT_PICTURE((Rows{"WWWWK", "WRR.K", "W..GK", "KKKKK"}), ReadDC(dc));
     dc.SelectObject(old);
 }
 

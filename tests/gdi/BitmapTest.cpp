@@ -8,6 +8,7 @@
 
 #include "afxgdi.h"
 #include "GdiTestUtil.h"
+#include "pixelrows.h"
 
 namespace gditest {
 namespace {
@@ -200,26 +201,39 @@ TEST_F(BitmapTest, AccessBitmapPixelsGivesTheLiveStorage)
     EXPECT_FALSE(AccessBitmapPixels(bm, &px));
 }
 
-// Every call that may write a colour bitmap's pixels moves its write stamp
-// on; calls that only read them leave it. Storage handed out for writes at
-// any later time leaves the bitmap without a stamp for good.
-TEST_F(BitmapTest, WriteStampMovesOnWithEveryWriteAndOnlyThen)
+// A bitmap's key runs are made at the second sighting of unchanged pixels
+// and kept with it. Every call that may write its pixels drops them, so the
+// next ask only notes the pixels again; calls that only read them leave
+// them. Storage handed out for writes at any later time leaves the bitmap
+// without runs for good.
+TEST_F(BitmapTest, KeyRunsGoWithEveryWriteAndOnlyThen)
 {
-    using quillane::gdi::BitmapWriteStamp;
-    // Made by the raster calls alone: MakeColour writes through the storage.
+    using quillane::gdi::BitmapKeyRuns;
+    constexpr std::uint32_t kKeyPixel = 0x00FF00FFu;
+    // 256 x 4 of the key with one run a row: long enough runs to be kept.
     HBITMAP other = CreateBitmap(3, 2, 1, 32, nullptr);
-    HBITMAP bm = CreateBitmap(4, 3, 1, 32, nullptr);
+    HBITMAP bm = CreateBitmap(256, 4, 1, 32, nullptr);
+    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
     HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
     HRGN rgn = CreateRectRgn(0, 0, 2, 2);
-    BITMAPINFO bi = DibInfo(4, 3, 32);
-    std::uint32_t bits[12] = {};
+    BITMAPINFO bi = DibInfo(256, 4, 32);
+    std::vector<std::uint32_t> bits(256 * 4, kKeyPixel);
     const POINT points[3] = {{0, 0}, {3, 0}, {0, 2}};
     PixelAccess px;
     {
         Selected target(bm);
         Selected source(other);
         const HDC dc = target.dc();
+        const RECT all{0, 0, 256, 4};
         const RECT rc{0, 0, 2, 2};
+        // The key, then a run in every row, and runs made.
+        auto reset = [&] {
+            FillRect(dc, &all, key);
+            FillRect(dc, &rc, brush);
+            PatBlt(dc, 10, 2, 20, 2, BLACKNESS);
+            EXPECT_EQ(BitmapKeyRuns(bm, kKeyPixel), nullptr) << "the first sighting only notes the pixels";
+            return BitmapKeyRuns(bm, kKeyPixel);
+        };
         struct Case
         {
             const char* name;
@@ -239,38 +253,48 @@ TEST_F(BitmapTest, WriteStampMovesOnWithEveryWriteAndOnlyThen)
             {"StretchBlt into it", [&] { StretchBlt(dc, 0, 0, 4, 3, source.dc(), 0, 0, 3, 2, SRCCOPY); }, true},
             {"PatBlt", [&] { PatBlt(dc, 0, 0, 1, 1, BLACKNESS); }, true},
             {"SetPixel", [&] { SetPixel(dc, 2, 1, RGB(1, 2, 3)); }, true},
-            {"SetDIBits", [&] { SetDIBits(dc, bm, 0, 3, bits, &bi, DIB_RGB_COLORS); }, true},
+            {"SetDIBits", [&] { SetDIBits(dc, bm, 0, 4, bits.data(), &bi, DIB_RGB_COLORS); }, true},
             {"storage to write now", [&] { quillane::gdi::AccessBitmapPixelsToWrite(bm, &px); }, true},
             {"GetPixel", [&] { GetPixel(dc, 1, 1); }, false},
             {"BitBlt out of it", [&] { BitBlt(source.dc(), 0, 0, 2, 1, dc, 0, 0, SRCCOPY); }, false},
-            {"GetDIBits", [&] { GetDIBits(dc, bm, 0, 3, bits, &bi, DIB_RGB_COLORS); }, false},
+            {"GetDIBits", [&] { GetDIBits(dc, bm, 0, 4, bits.data(), &bi, DIB_RGB_COLORS); }, false},
             {"storage to read", [&] { quillane::gdi::AccessBitmapPixelsToRead(bm, &px); }, false},
             {"recorded size set", [&] { SetBitmapDimensionEx(bm, 9, 9, nullptr); }, false},
+            {"another bitmap's runs", [&] { BitmapKeyRuns(other, kKeyPixel); }, false},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const std::uint64_t before = BitmapWriteStamp(bm);
-            ASSERT_NE(before, 0u);
+            const quillane::gdi::KeyRuns* before = reset();
+            ASSERT_NE(before, nullptr);
+            ASSERT_EQ(before->Row(2).size(), 2u);
+            EXPECT_EQ(before->Row(2)[0], 10);
+            EXPECT_EQ(before->Row(2)[1], 30);
             c.call();
             if (c.bWrites) {
-                EXPECT_NE(BitmapWriteStamp(bm), before);
+                EXPECT_EQ(BitmapKeyRuns(bm, kKeyPixel), nullptr);
+                EXPECT_NE(BitmapKeyRuns(bm, kKeyPixel), nullptr) << "made again at the second sighting";
             } else {
-                EXPECT_EQ(BitmapWriteStamp(bm), before);
+                EXPECT_EQ(BitmapKeyRuns(bm, kKeyPixel), before);
             }
-            EXPECT_NE(BitmapWriteStamp(bm), BitmapWriteStamp(other)) << "no two bitmaps share a stamp";
         }
+        ASSERT_NE(reset(), nullptr);
+        EXPECT_EQ(BitmapKeyRuns(bm, 0), nullptr) << "another key starts over";
+        EXPECT_NE(BitmapKeyRuns(bm, 0), nullptr);
+        BitmapKeyRuns(other, kKeyPixel);
+        EXPECT_EQ(BitmapKeyRuns(other, kKeyPixel), nullptr) << "3 x 2, a run a row: too short to pay";
     }
     ASSERT_TRUE(AccessBitmapPixels(bm, &px));
-    EXPECT_EQ(BitmapWriteStamp(bm), 0u);
-    SetPixel(Selected(bm).dc(), 0, 0, RGB(9, 9, 9));
-    EXPECT_EQ(BitmapWriteStamp(bm), 0u) << "unseen writes stay possible";
+    EXPECT_EQ(BitmapKeyRuns(bm, kKeyPixel), nullptr);
+    EXPECT_EQ(BitmapKeyRuns(bm, kKeyPixel), nullptr) << "unseen writes stay possible";
 
-    HBITMAP mask = CreateBitmap(2, 2, 1, 1, nullptr);
-    EXPECT_EQ(BitmapWriteStamp(mask), 0u);
+    HBITMAP mask = CreateBitmap(256, 4, 1, 1, nullptr);
+    EXPECT_EQ(BitmapKeyRuns(mask, kKeyPixel), nullptr);
+    EXPECT_EQ(BitmapKeyRuns(mask, kKeyPixel), nullptr);
     DeleteObject(mask);
     DeleteObject(bm);
-    EXPECT_EQ(BitmapWriteStamp(bm), 0u);
+    EXPECT_EQ(BitmapKeyRuns(bm, kKeyPixel), nullptr);
     DeleteObject(other);
+    DeleteObject(key);
     DeleteObject(brush);
     DeleteObject(rgn);
 }
@@ -329,7 +353,7 @@ TEST_F(DibTest, RoundTripForEveryRowPadding)
     const Rows pictures[] = {
         {"R", "G", "B"},             // width 1: 3 bytes + 1 padding
         {"RGBY", "MCKW"},            // width 4: 12 bytes, no padding
-        {"RGBYM", "CKWgo", "dRGBY"}, // width 5: 15 bytes + 1 padding
+        {"RGBYM", "CKW.o", "dRGBY"}, // width 5: 15 bytes + 1 padding
     };
     for (const Rows& pic : pictures) {
         for (int bpp : {24, 32}) {

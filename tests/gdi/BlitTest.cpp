@@ -148,8 +148,8 @@ TEST_F(BlitTest, MonochromeToColourUsesTheDestinationColours)
         Rows dst;
         Rows expected;
     } cases[] = {
-        {"defaults white and black", RGB(255, 255, 255), RGB(0, 0, 0), SRCCOPY, {"gggg"}, {"KWKW"}},
-        {"yellow and blue", RGB(255, 255, 0), RGB(0, 0, 255), SRCCOPY, {"gggg"}, {"BYBY"}},
+        {"defaults white and black", RGB(255, 255, 255), RGB(0, 0, 0), SRCCOPY, {"...."}, {"KWKW"}},
+        {"yellow and blue", RGB(255, 255, 0), RGB(0, 0, 255), SRCCOPY, {"...."}, {"BYBY"}},
         {"mask AND keeps where 1", RGB(255, 255, 255), RGB(0, 0, 0), SRCAND, {"RGBC"}, {"KGKC"}},
         {"inverted mask OR", RGB(255, 255, 255), RGB(0, 0, 0), MERGEPAINT, {"RGBd"}, {"WGWd"}},
     };
@@ -176,7 +176,7 @@ TEST_F(BlitTest, MonochromeToColourUsesTheDestinationColours)
 TEST_F(BlitTest, KeyedDrawThroughMaskLeavesKeyPixelsOut)
 {
     HBITMAP layer = MakeColour({"MRM", "GMB"});
-    HBITMAP target = MakeColour({"gggg", "gggg", "gggg"});
+    HBITMAP target = MakeColour({"....", "....", "...."});
     HBITMAP mask = CreateBitmap(4, 3, 1, 1, nullptr);
     HBITMAP hole = MakeColour(Filled(4, 3, 'K'));
     HBITMAP work = MakeColour(Filled(4, 3, 'K'));
@@ -192,7 +192,7 @@ TEST_F(BlitTest, KeyedDrawThroughMaskLeavesKeyPixelsOut)
         BitBlt(w.dc(), 0, 0, 4, 3, h.dc(), 0, 0, SRCPAINT);
         BitBlt(t.dc(), 0, 0, 4, 3, w.dc(), 0, 0, SRCCOPY);
     }
-    EXPECT_PICTURE((Rows{"gggg", "ggRg", "gGgB"}), Read(target));
+    EXPECT_PICTURE((Rows{"....", "..R.", ".G.B"}), Read(target));
     for (HBITMAP b : {layer, target, mask, hole, work})
         DeleteObject(b);
 }
@@ -209,20 +209,20 @@ TEST_F(BlitTest, ClippingAtEveryEdge)
         int x, y, cx, cy, xs, ys;
         Rows expected;
     } cases[] = {
-        {"inside", 1, 1, 3, 2, 0, 0, {"gggggg", "gRGBgg", "gYMCgg", "gggggg"}},
-        {"negative destination", -1, -1, 3, 2, 0, 0, {"MCgggg", "gggggg", "gggggg", "gggggg"}},
-        {"over right and bottom edges", 4, 3, 3, 2, 0, 0, {"gggggg", "gggggg", "gggggg", "ggggRG"}},
-        {"source starts left of its bitmap", 0, 0, 5, 3, -1, 0, {"gRGBgg", "gYMCgg", "gggggg", "gggggg"}},
-        {"source starts above its bitmap", 2, 0, 3, 3, 0, -2, {"gggggg", "gggggg", "ggRGBg", "gggggg"}},
-        {"source wider than its bitmap", 0, 0, 6, 1, 1, 1, {"MCgggg", "gggggg", "gggggg", "gggggg"}},
-        {"source entirely outside", 0, 0, 3, 2, 3, 0, Filled(6, 4, 'g')},
-        {"destination entirely outside", 6, 0, 3, 2, 0, 0, Filled(6, 4, 'g')},
-        {"negative extents copy the rectangle behind", 3, 2, -2, -1, 3, 2, {"gggggg", "gMCggg", "gggggg", "gggggg"}},
-        {"zero width", 0, 0, 0, 2, 0, 0, Filled(6, 4, 'g')},
+        {"inside", 1, 1, 3, 2, 0, 0, {"......", ".RGB..", ".YMC..", "......"}},
+        {"negative destination", -1, -1, 3, 2, 0, 0, {"MC....", "......", "......", "......"}},
+        {"over right and bottom edges", 4, 3, 3, 2, 0, 0, {"......", "......", "......", "....RG"}},
+        {"source starts left of its bitmap", 0, 0, 5, 3, -1, 0, {".RGB..", ".YMC..", "......", "......"}},
+        {"source starts above its bitmap", 2, 0, 3, 3, 0, -2, {"......", "......", "..RGB.", "......"}},
+        {"source wider than its bitmap", 0, 0, 6, 1, 1, 1, {"MC....", "......", "......", "......"}},
+        {"source entirely outside", 0, 0, 3, 2, 3, 0, Filled(6, 4, '.')},
+        {"destination entirely outside", 6, 0, 3, 2, 0, 0, Filled(6, 4, '.')},
+        {"negative extents copy the rectangle behind", 3, 2, -2, -1, 3, 2, {"......", ".MC...", "......", "......"}},
+        {"zero width", 0, 0, 0, 2, 0, 0, Filled(6, 4, '.')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HBITMAP d = MakeColour(Filled(6, 4, 'g'));
+        HBITMAP d = MakeColour(Filled(6, 4, '.'));
         HBITMAP s = MakeColour(src);
         {
             Selected dd(d), ss(s);
@@ -243,12 +243,12 @@ TEST_F(BlitTest, StretchScalesByNearestNeighbourAndMirrors)
         int x, y, w, h, xs, ys, ws, hs;
         Rows expected;
     } cases[] = {
-        {"equal extents copy one to one", 1, 0, 3, 2, 0, 0, 3, 2, {"gRGBgg", "gYMCgg", "gggggg", "gggggg"}},
+        {"equal extents copy one to one", 1, 0, 3, 2, 0, 0, 3, 2, {".RGB..", ".YMC..", "......", "......"}},
         {"twice as large", 0, 0, 6, 4, 0, 0, 3, 2, {"RRGGBB", "RRGGBB", "YYMMCC", "YYMMCC"}},
-        {"shrunk", 0, 0, 1, 1, 0, 0, 3, 2, {"Mggggg", "gggggg", "gggggg", "gggggg"}},
-        {"mirrored left-right", 0, 0, 3, 2, 3, 0, -3, 2, {"BGRggg", "CMYggg", "gggggg", "gggggg"}},
-        {"mirrored through the destination", 3, 2, -3, -2, 0, 0, 3, 2, {"CMYggg", "BGRggg", "gggggg", "gggggg"}},
-        {"both extents negative is not a mirror", 3, 2, -3, -2, 3, 2, -3, -2, {"RGBggg", "YMCggg", "gggggg", "gggggg"}},
+        {"shrunk", 0, 0, 1, 1, 0, 0, 3, 2, {"M.....", "......", "......", "......"}},
+        {"mirrored left-right", 0, 0, 3, 2, 3, 0, -3, 2, {"BGR...", "CMY...", "......", "......"}},
+        {"mirrored through the destination", 3, 2, -3, -2, 0, 0, 3, 2, {"CMY...", "BGR...", "......", "......"}},
+        {"both extents negative is not a mirror", 3, 2, -3, -2, 3, 2, -3, -2, {"RGB...", "YMC...", "......", "......"}},
         {"source beyond its bitmap keeps the destination",
          0,
          0,
@@ -258,12 +258,12 @@ TEST_F(BlitTest, StretchScalesByNearestNeighbourAndMirrors)
          0,
          6,
          2,
-         {"GBgggg", "MCgggg", "gggggg", "gggggg"}},
-        {"stretched beyond the destination", 4, 2, 6, 4, 0, 0, 3, 2, {"gggggg", "gggggg", "ggggRR", "ggggRR"}},
+         {"GB....", "MC....", "......", "......"}},
+        {"stretched beyond the destination", 4, 2, 6, 4, 0, 0, 3, 2, {"......", "......", "....RR", "....RR"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HBITMAP d = MakeColour(Filled(6, 4, 'g'));
+        HBITMAP d = MakeColour(Filled(6, 4, '.'));
         HBITMAP s = MakeColour(src);
         {
             Selected dd(d), ss(s);
@@ -336,7 +336,7 @@ TEST_F(BlitTest, StretchedOrClippedCopyWithinOneBitmapReadsTheOriginal)
 
 TEST_F(BlitTest, PatBltFillsWithTheBrushAndRefusesSourceOperations)
 {
-    HBITMAP b = MakeColour(Filled(4, 3, 'g'));
+    HBITMAP b = MakeColour(Filled(4, 3, '.'));
     HBRUSH br = CreateSolidBrush(RGB(0, 0, 255));
     {
         Selected s(b);
@@ -349,14 +349,14 @@ TEST_F(BlitTest, PatBltFillsWithTheBrushAndRefusesSourceOperations)
         SelectObject(s.dc(), old);
     }
     // ~grey(128,128,128) is (127,127,127), outside the legend.
-    EXPECT_PICTURE((Rows{"gg?g", "gBBg", "gBBg"}), Read(b));
+    EXPECT_PICTURE((Rows{"..?.", ".BB.", ".BB."}), Read(b));
     DeleteObject(br);
     DeleteObject(b);
 }
 
 TEST_F(BlitTest, ClippingRegionLimitsCopiesFillsAndReads)
 {
-    HBITMAP d = MakeColour(Filled(5, 4, 'g'));
+    HBITMAP d = MakeColour(Filled(5, 4, '.'));
     HBITMAP s = MakeColour(Filled(5, 4, 'R'));
     HRGN clip = CreateRectRgn(1, 1, 3, 3);
     HRGN extra = CreateRectRgn(4, 0, 5, 1);
@@ -381,7 +381,7 @@ TEST_F(BlitTest, ClippingRegionLimitsCopiesFillsAndReads)
         EXPECT_EQ(5, box.right);
         EXPECT_EQ(4, box.bottom);
     }
-    EXPECT_PICTURE((Rows{"ggggR", "gRRgg", "gRRgg", "ggggg"}), Read(d));
+    EXPECT_PICTURE((Rows{"....R", ".RR..", ".RR..", "....."}), Read(d));
     for (HGDIOBJ h : {HGDIOBJ(d), HGDIOBJ(s), HGDIOBJ(clip), HGDIOBJ(extra)})
         DeleteObject(h);
 }

@@ -168,7 +168,7 @@ TEST_F(BmpFileTest, EveryTruncationIsRefused)
 
 TEST_F(BmpFileTest, WriteThenLoadGivesTheSamePicture)
 {
-    for (const Rows& pic : {Rows{"R"}, Rows{"RGBY", "MCKW"}, Rows{"RGBYM", "CKWgo", "dRGBY"}}) {
+    for (const Rows& pic : {Rows{"R"}, Rows{"RGBY", "MCKW"}, Rows{"RGBYM", "CKW.o", "dRGBY"}}) {
         HBITMAP bm = MakeColour(pic);
         std::vector<std::uint8_t> file;
         ASSERT_TRUE(WriteBmpFile(bm, &file));

@@ -112,9 +112,16 @@ TEST_F(DibSectionTest, OnlyTopDownSectionsGivePixelRows)
     EXPECT_FALSE(gdi::AccessBitmapPixelsToRead(up, &pixels)) << "rows bottom first are no PixelAccess";
     ASSERT_TRUE(gdi::AccessBitmapPixelsToRead(down, &pixels));
     EXPECT_EQ(bits, pixels.bits);
-    // The caller writes the bits unseen: no write stamp vouches for them.
-    EXPECT_EQ(0u, gdi::BitmapWriteStamp(up));
-    EXPECT_EQ(0u, gdi::BitmapWriteStamp(down));
+    // The caller writes the bits unseen: nothing derived from them is kept,
+    // however often the same pixels are seen. (Rows of 256 pixels not of the
+    // key make runs that pay, in a bitmap that keeps what it derives.)
+    std::uint32_t* wideBits = nullptr;
+    for (int h : {2, -2}) {
+        HBITMAP wide = MakeSection(256, h, &wideBits);
+        gdi::BitmapKeyRuns(wide, 1);
+        EXPECT_EQ(nullptr, gdi::BitmapKeyRuns(wide, 1)) << "height " << h;
+        DeleteObject(wide);
+    }
     DeleteObject(up);
     DeleteObject(down);
 }

@@ -8,11 +8,7 @@ using quillane::test::Palette;
 
 namespace {
 
-const Palette kLegend = {
-    {'K', RGB(0, 0, 0)},       {'W', RGB(255, 255, 255)}, {'R', RGB(255, 0, 0)},   {'G', RGB(0, 255, 0)},
-    {'B', RGB(0, 0, 255)},     {'Y', RGB(255, 255, 0)},   {'M', RGB(255, 0, 255)}, {'C', RGB(0, 255, 255)},
-    {'g', RGB(128, 128, 128)}, {'o', RGB(255, 128, 0)},   {'d', RGB(128, 0, 0)},
-};
+const Palette& kLegend = quillane::test::kPal;
 
 const Palette kMonoLetters = {{'0', RGB(0, 0, 0)}, {'1', RGB(255, 255, 255)}};
 
@@ -166,19 +162,13 @@ const auto* const kNoObjectsLeft = ::testing::AddGlobalTestEnvironment(new NoObj
 
 void GdiTest::SetUp()
 {
-    before_ = quillane::gdi::GetObjectCounts();
+    counts_ = quillane::test::GdiCounts();
 }
 
 void GdiTest::TearDown()
 {
     quillane::gdi::DeleteTempObjects();
-    const quillane::gdi::ObjectCounts after = quillane::gdi::GetObjectCounts();
-    EXPECT_EQ(before_.bitmaps, after.bitmaps) << "bitmaps leaked or over-freed";
-    EXPECT_EQ(before_.regions, after.regions) << "regions leaked or over-freed";
-    EXPECT_EQ(before_.pens, after.pens) << "pens leaked or over-freed";
-    EXPECT_EQ(before_.brushes, after.brushes) << "brushes leaked or over-freed";
-    EXPECT_EQ(before_.palettes, after.palettes) << "palettes leaked or over-freed";
-    EXPECT_EQ(before_.dcs, after.dcs) << "contexts leaked or over-freed";
+    EXPECT_TRUE(counts_.Unchanged()) << "objects leaked or freed twice";
 }
 
 Selected::Selected(HBITMAP bm)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectCounts.h"
 #include "Picture.h"
 #include "gdiplatform.h"
 #include "wingdi.h"
@@ -20,10 +21,9 @@ using quillane::test::DibInfo;
 using quillane::test::Rows;
 using quillane::test::SamePicture;
 
-// Letters of colour pictures:
-//   K black, W white, R red, G green, B blue, Y yellow, M magenta, C cyan,
-//   g grey (128,128,128), o orange (255,128,0), d dark red (128,0,0).
-// Monochrome pictures use '0' and '1'. A colour outside the legend reads '?'.
+// Letters of colour pictures: the shared legend (quillane::test::kPal), '.'
+// grey (128, 128, 128). Monochrome pictures use '0' and '1'. A colour outside
+// the legend reads '?'.
 COLORREF ColourOf(char c);
 char LetterOf(COLORREF c);
 
@@ -72,7 +72,7 @@ protected:
     void TearDown() override;
 
 private:
-    quillane::gdi::ObjectCounts before_{};
+    quillane::test::GdiCounts counts_;
 };
 
 // A memory context holding a bitmap for the length of a test; selects the

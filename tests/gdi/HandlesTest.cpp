@@ -238,7 +238,7 @@ TEST_F(HandleTest, ABitmapLivesInOneContextAtATime)
 TEST_F(HandleTest, DeletingASelectedObjectWaitsUntilItIsSelectedOut)
 {
     const auto start = GetObjectCounts();
-    HBITMAP bm = MakeColour(Filled(4, 1, 'g'));
+    HBITMAP bm = MakeColour(Filled(4, 1, '.'));
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ oldBm = SelectObject(dc, bm);

@@ -45,6 +45,21 @@ struct KeyedCopy
 const KeyedCopy kKeyedCopies[] = {{"picked", gdi::CopyKeyedRow},
                                   {"plain", quillane::gdi::detail::CopyKeyedRowPortable}};
 
+// The same for the copy without fourth bytes and the fill.
+struct ColourCopy
+{
+    const char* name;
+    void (*copy)(std::uint32_t*, const std::uint32_t*, int);
+};
+const ColourCopy kColourCopies[] = {{"picked", gdi::CopyColourRow},
+                                    {"plain", quillane::gdi::detail::CopyColourRowPortable}};
+struct Fill
+{
+    const char* name;
+    void (*fill)(std::uint32_t*, int, std::uint32_t);
+};
+const Fill kFills[] = {{"picked", gdi::FillRow}, {"plain", quillane::gdi::detail::FillRowPortable}};
+
 TEST_F(PixelRowsTest, RectanglesAreCutOnlyInside)
 {
     std::vector<std::uint32_t> storage(10 * 8, 0);
@@ -129,11 +144,13 @@ TEST_F(PixelRowsTest, CopiesAndFillsEveryLengthAndAlignment)
             for (int i = 0; i < 80; ++i)
                 ASSERT_EQ(d[i], i >= offset && i < offset + n ? s[i - offset] : before[i]) << "copy, pixel " << i;
 
-            d = before;
-            gdi::CopyColourRow(d.data() + offset, s, n);
-            for (int i = 0; i < 80; ++i)
-                ASSERT_EQ(d[i], i >= offset && i < offset + n ? s[i - offset] & 0x00FFFFFFu : before[i])
-                    << "colour copy, pixel " << i;
+            for (const ColourCopy& copy : kColourCopies) {
+                d = before;
+                copy.copy(d.data() + offset, s, n);
+                for (int i = 0; i < 80; ++i)
+                    ASSERT_EQ(d[i], i >= offset && i < offset + n ? s[i - offset] & 0x00FFFFFFu : before[i])
+                        << copy.name << " colour copy, pixel " << i;
+            }
 
             for (const KeyedCopy& copy : kKeyedCopies) {
                 d = before;
@@ -146,10 +163,13 @@ TEST_F(PixelRowsTest, CopiesAndFillsEveryLengthAndAlignment)
                 }
             }
 
-            d = before;
-            gdi::FillRow(d.data() + offset, n, 0x00ABCDEF);
-            for (int i = 0; i < 80; ++i)
-                ASSERT_EQ(d[i], i >= offset && i < offset + n ? 0x00ABCDEFu : before[i]) << "fill, pixel " << i;
+            for (const Fill& fill : kFills) {
+                d = before;
+                fill.fill(d.data() + offset, n, 0x00ABCDEF);
+                for (int i = 0; i < 80; ++i)
+                    ASSERT_EQ(d[i], i >= offset && i < offset + n ? 0x00ABCDEFu : before[i])
+                        << fill.name << " fill, pixel " << i;
+            }
         }
 }
 

@@ -433,7 +433,7 @@ TEST_F(RegionTest, OffsetMovesTheRegion)
 // a grey picture.
 Rows Paint(int w, int h, const std::function<void(HDC)>& draw)
 {
-    HBITMAP bm = MakeColour(Filled(w, h, 'g'));
+    HBITMAP bm = MakeColour(Filled(w, h, '.'));
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     {
         Selected s(bm);

@@ -70,19 +70,19 @@ private:
 
 TEST_F(ShapeTest, FillSolidRectFillsWithTheBackgroundColourAndKeepsIt)
 {
-    Start(Filled(5, 3, 'g'));
+    Start(Filled(5, 3, '.'));
     CDC* dc = CDC::FromHandle(dc_);
     dc->FillSolidRect(1, 1, 2, 5, RGB(255, 0, 0));
     EXPECT_EQ(RGB(255, 0, 0), GetBkColor(dc_));
     const RECT reversed{5, 0, 4, 1}; // corners in either order
     dc->FillSolidRect(&reversed, RGB(0, 0, 255));
     dc->FillSolidRect(-3, -3, 4, 4, RGB(255, 255, 0));
-    EXPECT_PICTURE((Rows{"YgggB", "gRRgg", "gRRgg"}), Picture());
+    EXPECT_PICTURE((Rows{"Y...B", ".RR..", ".RR.."}), Picture());
 }
 
 TEST_F(ShapeTest, SetPixelAndGetPixel)
 {
-    Start(Filled(3, 2, 'g'));
+    Start(Filled(3, 2, '.'));
     EXPECT_EQ(RGB(255, 0, 0), SetPixel(dc_, 2, 1, RGB(255, 0, 0)));
     EXPECT_EQ(RGB(255, 0, 0), GetPixel(dc_, 2, 1));
     EXPECT_EQ(RGB(128, 128, 128), GetPixel(dc_, 0, 0));
@@ -90,7 +90,7 @@ TEST_F(ShapeTest, SetPixelAndGetPixel)
         EXPECT_EQ(CLR_INVALID, GetPixel(dc_, p.x, p.y)) << p.x << "," << p.y;
         EXPECT_EQ(CLR_INVALID, SetPixel(dc_, p.x, p.y, RGB(1, 1, 1))) << p.x << "," << p.y;
     }
-    EXPECT_PICTURE((Rows{"ggg", "ggR"}), Picture());
+    EXPECT_PICTURE((Rows{"...", "..R"}), Picture());
 }
 
 TEST_F(ShapeTest, RectangleFramesWithThePenAndFillsWithTheBrush)
@@ -103,21 +103,21 @@ TEST_F(ShapeTest, RectangleFramesWithThePenAndFillsWithTheBrush)
         RECT box;
         Rows expected;
     } cases[] = {
-        {"pen and brush", PS_SOLID, false, {1, 1, 5, 4}, {"gggggg", "gKKKKg", "gKRRKg", "gKKKKg", "gggggg"}},
-        {"corners in either order", PS_SOLID, false, {5, 4, 1, 1}, {"gggggg", "gKKKKg", "gKRRKg", "gKKKKg", "gggggg"}},
+        {"pen and brush", PS_SOLID, false, {1, 1, 5, 4}, {"......", ".KKKK.", ".KRRK.", ".KKKK.", "......"}},
+        {"corners in either order", PS_SOLID, false, {5, 4, 1, 1}, {"......", ".KKKK.", ".KRRK.", ".KKKK.", "......"}},
         {"null pen: brush fills the whole box",
          PS_NULL,
          false,
          {1, 1, 5, 4},
-         {"gggggg", "gRRRRg", "gRRRRg", "gRRRRg", "gggggg"}},
-        {"hollow brush: frame only", PS_SOLID, true, {0, 0, 6, 5}, {"KKKKKK", "KggggK", "KggggK", "KggggK", "KKKKKK"}},
-        {"two pixels high", PS_SOLID, false, {1, 1, 4, 3}, {"gggggg", "gKKKgg", "gKKKgg", "gggggg", "gggggg"}},
-        {"no area draws nothing", PS_SOLID, false, {2, 1, 2, 4}, Filled(6, 5, 'g')},
-        {"clipped at the edges", PS_SOLID, false, {-1, -1, 3, 3}, {"RRKggg", "RRKggg", "KKKggg", "gggggg", "gggggg"}},
+         {"......", ".RRRR.", ".RRRR.", ".RRRR.", "......"}},
+        {"hollow brush: frame only", PS_SOLID, true, {0, 0, 6, 5}, {"KKKKKK", "K....K", "K....K", "K....K", "KKKKKK"}},
+        {"two pixels high", PS_SOLID, false, {1, 1, 4, 3}, {"......", ".KKK..", ".KKK..", "......", "......"}},
+        {"no area draws nothing", PS_SOLID, false, {2, 1, 2, 4}, Filled(6, 5, '.')},
+        {"clipped at the edges", PS_SOLID, false, {-1, -1, 3, 3}, {"RRK...", "RRK...", "KKK...", "......", "......"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Filled(6, 5, 'g'));
+        Start(Filled(6, 5, '.'));
         Use(c.style, 1, RGB(0, 0, 0), RGB(255, 0, 0), c.hollow);
         EXPECT_TRUE(Rectangle(dc_, c.box.left, c.box.top, c.box.right, c.box.bottom));
         EXPECT_PICTURE(c.expected, Picture());
@@ -142,18 +142,18 @@ TEST_F(ShapeTest, LinesLeaveOutTheirEndPointWithAThinPen)
         POINT from, to;
         Rows expected;
     } cases[] = {
-        {"horizontal", {0, 0}, {4, 0}, {"RRRRgg", "gggggg", "gggggg", "gggggg"}},
-        {"leftward", {4, 1}, {0, 1}, {"gggggg", "gRRRRg", "gggggg", "gggggg"}},
-        {"vertical", {5, 3}, {5, 0}, {"gggggg", "gggggR", "gggggR", "gggggR"}},
-        {"diagonal", {0, 0}, {3, 3}, {"Rggggg", "gRgggg", "ggRggg", "gggggg"}},
-        {"steep, halves rounded away from the start", {0, 0}, {1, 4}, {"Rggggg", "Rggggg", "gRgggg", "gRgggg"}},
-        {"shallow", {0, 3}, {6, 1}, {"gggggg", "gggggR", "ggRRRg", "RRgggg"}},
-        {"single point draws nothing", {2, 2}, {2, 2}, Filled(6, 4, 'g')},
-        {"from far outside, clipped", {-2000000000, 2}, {2000000000, 2}, {"gggggg", "gggggg", "RRRRRR", "gggggg"}},
+        {"horizontal", {0, 0}, {4, 0}, {"RRRR..", "......", "......", "......"}},
+        {"leftward", {4, 1}, {0, 1}, {"......", ".RRRR.", "......", "......"}},
+        {"vertical", {5, 3}, {5, 0}, {"......", ".....R", ".....R", ".....R"}},
+        {"diagonal", {0, 0}, {3, 3}, {"R.....", ".R....", "..R...", "......"}},
+        {"steep, halves rounded away from the start", {0, 0}, {1, 4}, {"R.....", "R.....", ".R....", ".R...."}},
+        {"shallow", {0, 3}, {6, 1}, {"......", ".....R", "..RRR.", "RR...."}},
+        {"single point draws nothing", {2, 2}, {2, 2}, Filled(6, 4, '.')},
+        {"from far outside, clipped", {-2000000000, 2}, {2000000000, 2}, {"......", "......", "RRRRRR", "......"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Filled(6, 4, 'g'));
+        Start(Filled(6, 4, '.'));
         Use(PS_SOLID, 1, RGB(255, 0, 0), RGB(0, 0, 0));
         MoveToEx(dc_, c.from.x, c.from.y, nullptr);
         EXPECT_TRUE(LineTo(dc_, c.to.x, c.to.y));
@@ -176,13 +176,13 @@ TEST_F(ShapeTest, WidePensPaintSquaresAtEveryPointIncludingTheEnd)
         Rows expected;
     } cases[] = {
         // A width-2 line at x covers x-1 and x.
-        {"width 2 horizontal", 2, {1, 1}, {4, 1}, {"RRRRRgg", "RRRRRgg", "ggggggg", "ggggggg", "ggggggg"}},
-        {"width 2 single point", 2, {3, 3}, {3, 3}, {"ggggggg", "ggggggg", "ggRRggg", "ggRRggg", "ggggggg"}},
-        {"width 3 vertical", 3, {5, 1}, {5, 2}, {"ggggRRR", "ggggRRR", "ggggRRR", "ggggRRR", "ggggggg"}},
+        {"width 2 horizontal", 2, {1, 1}, {4, 1}, {"RRRRR..", "RRRRR..", ".......", ".......", "......."}},
+        {"width 2 single point", 2, {3, 3}, {3, 3}, {".......", ".......", "..RR...", "..RR...", "......."}},
+        {"width 3 vertical", 3, {5, 1}, {5, 2}, {"....RRR", "....RRR", "....RRR", "....RRR", "......."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Filled(7, 5, 'g'));
+        Start(Filled(7, 5, '.'));
         Use(PS_SOLID, c.width, RGB(255, 0, 0), RGB(0, 0, 0));
         CDC* dc = CDC::FromHandle(dc_);
         dc->MoveTo(c.from);
@@ -194,31 +194,31 @@ TEST_F(ShapeTest, WidePensPaintSquaresAtEveryPointIncludingTheEnd)
 
 TEST_F(ShapeTest, MoveToReturnsThePreviousPositionAndNullPenOnlyMoves)
 {
-    Start(Filled(3, 1, 'g'));
+    Start(Filled(3, 1, '.'));
     Use(PS_NULL, 1, RGB(255, 0, 0), RGB(0, 0, 0));
     CDC* dc = CDC::FromHandle(dc_);
     EXPECT_EQ(CPoint(0, 0), dc->MoveTo(2, 0));
     EXPECT_EQ(CPoint(2, 0), dc->MoveTo(0, 0));
     dc->LineTo(3, 0);
     EXPECT_EQ(CPoint(3, 0), dc->GetCurrentPosition());
-    EXPECT_PICTURE((Rows{"ggg"}), Picture());
+    EXPECT_PICTURE((Rows{"..."}), Picture());
 }
 
 // Pixels whose centres lie inside the triangle (0,0) (6,0) (0,6); a centre on
 // the sloping edge counts as outside.
-const Rows kTriangleFill = {"RRRRRgg", "RRRRggg", "RRRgggg", "RRggggg", "Rgggggg", "ggggggg", "ggggggg"};
+const Rows kTriangleFill = {"RRRRR..", "RRRR...", "RRR....", "RR.....", "R......", ".......", "......."};
 
 TEST_F(ShapeTest, PolygonFillsPixelCentresAndOutlinesWithLineTo)
 {
     const POINT tri[] = {{0, 0}, {6, 0}, {0, 6}};
-    Start(Filled(7, 7, 'g'));
+    Start(Filled(7, 7, '.'));
     Use(PS_NULL, 1, RGB(0, 0, 0), RGB(255, 0, 0));
     EXPECT_TRUE(Polygon(dc_, tri, 3));
     EXPECT_PICTURE(kTriangleFill, Picture());
 
     Use(PS_SOLID, 1, RGB(0, 0, 0), RGB(255, 0, 0));
     EXPECT_TRUE(Polygon(dc_, tri, 3));
-    EXPECT_PICTURE((Rows{"KKKKKKK", "KRRRgKg", "KRRgKgg", "KRgKggg", "KgKgggg", "KKggggg", "Kgggggg"}), Picture());
+    EXPECT_PICTURE((Rows{"KKKKKKK", "KRRR.K.", "KRR.K..", "KR.K...", "K.K....", "KK.....", "K......"}), Picture());
     EXPECT_FALSE(Polygon(dc_, tri, 1));
     EXPECT_FALSE(Polygon(dc_, nullptr, 3));
 }
@@ -233,12 +233,12 @@ TEST_F(ShapeTest, PolygonFillModes)
         int mode;
         Rows expected;
     } cases[] = {
-        {ALTERNATE, {"RRRRRRg", "RRRRRRg", "RRggRRg", "RRggRRg", "RRRRRRg", "RRRRRRg", "ggggggg"}},
-        {WINDING, {"RRRRRRg", "RRRRRRg", "RRRRRRg", "RRRRRRg", "RRRRRRg", "RRRRRRg", "ggggggg"}},
+        {ALTERNATE, {"RRRRRR.", "RRRRRR.", "RR..RR.", "RR..RR.", "RRRRRR.", "RRRRRR.", "......."}},
+        {WINDING, {"RRRRRR.", "RRRRRR.", "RRRRRR.", "RRRRRR.", "RRRRRR.", "RRRRRR.", "......."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode == ALTERNATE ? "ALTERNATE" : "WINDING");
-        Start(Filled(7, 7, 'g'));
+        Start(Filled(7, 7, '.'));
         Use(PS_NULL, 1, RGB(0, 0, 0), RGB(255, 0, 0));
         const int old = SetPolyFillMode(dc_, c.mode);
         EXPECT_EQ(ALTERNATE, old);
@@ -251,13 +251,13 @@ TEST_F(ShapeTest, PolygonFillModes)
 
 TEST_F(ShapeTest, EllipseStaysInsideItsBox)
 {
-    Start(Filled(7, 6, 'g'));
+    Start(Filled(7, 6, '.'));
     Use(PS_NULL, 1, RGB(0, 0, 0), RGB(255, 0, 0));
     EXPECT_TRUE(Ellipse(dc_, 1, 1, 6, 5));
-    EXPECT_PICTURE((Rows{"ggggggg", "ggRRRgg", "gRRRRRg", "gRRRRRg", "ggRRRgg", "ggggggg"}), Picture());
+    EXPECT_PICTURE((Rows{".......", "..RRR..", ".RRRRR.", ".RRRRR.", "..RRR..", "......."}), Picture());
     Use(PS_SOLID, 1, RGB(0, 0, 0), RGB(255, 0, 0));
     EXPECT_TRUE(Ellipse(dc_, 6, 5, 1, 1)); // corners in either order
-    EXPECT_PICTURE((Rows{"ggggggg", "ggKKKgg", "gKRRRKg", "gKRRRKg", "ggKKKgg", "ggggggg"}), Picture());
+    EXPECT_PICTURE((Rows{".......", "..KKK..", ".KRRRK.", ".KRRRK.", "..KKK..", "......."}), Picture());
 }
 
 TEST_F(ShapeTest, EllipseNeverDrawsOutsideItsBox)
@@ -267,7 +267,7 @@ TEST_F(ShapeTest, EllipseNeverDrawsOutsideItsBox)
              {RECT{2, 2, 3, 3}, RECT{2, 2, 4, 3}, RECT{1, 2, 19, 9}, RECT{2, 1, 9, 19}, RECT{3, 3, 18, 18}}) {
             SCOPED_TRACE(testing::Message() << "pen " << w << " box " << box.left << "," << box.top << "," << box.right
                                             << "," << box.bottom);
-            Start(Filled(21, 21, 'g'));
+            Start(Filled(21, 21, '.'));
             Use(PS_SOLID, w, RGB(0, 0, 0), RGB(255, 0, 0));
             Ellipse(dc_, box.left, box.top, box.right, box.bottom);
             const Rows pic = Picture();
@@ -275,7 +275,7 @@ TEST_F(ShapeTest, EllipseNeverDrawsOutsideItsBox)
             for (int y = 0; y < 21; ++y)
                 for (int x = 0; x < 21; ++x) {
                     const bool inBox = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
-                    if (pic[y][x] != 'g') {
+                    if (pic[y][x] != '.') {
                         ++drawn;
                         EXPECT_TRUE(inBox) << "drawn outside the box at " << x << "," << y;
                     }
@@ -288,17 +288,17 @@ TEST_F(ShapeTest, EllipseNeverDrawsOutsideItsBox)
 
 TEST_F(ShapeTest, WideEllipsePenCoversTheOuterRing)
 {
-    Start(Filled(8, 8, 'g'));
+    Start(Filled(8, 8, '.'));
     Use(PS_SOLID, 2, RGB(0, 0, 0), RGB(255, 0, 0));
     Ellipse(dc_, 0, 0, 8, 8);
     EXPECT_PICTURE(
-        (Rows{"ggKKKKgg", "gKKKKKKg", "KKRRRRKK", "KKRRRRKK", "KKRRRRKK", "KKRRRRKK", "gKKKKKKg", "ggKKKKgg"}),
+        (Rows{"..KKKK..", ".KKKKKK.", "KKRRRRKK", "KKRRRRKK", "KKRRRRKK", "KKRRRRKK", ".KKKKKK.", "..KKKK.."}),
         Picture());
 }
 
 TEST_F(ShapeTest, FillRectFrameRectAndFillRgn)
 {
-    Start(Filled(6, 4, 'g'));
+    Start(Filled(6, 4, '.'));
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     const RECT fill{0, 0, 2, 2}, frame{2, 0, 6, 4}, backwards{2, 2, 0, 4};
@@ -308,7 +308,7 @@ TEST_F(ShapeTest, FillRectFrameRectAndFillRgn)
     HRGN rgn = CreateRectRgn(0, 3, 2, 4);
     EXPECT_TRUE(FillRgn(dc_, rgn, red));
     EXPECT_EQ(0, FillRect(dc_, &fill, nullptr));
-    EXPECT_PICTURE((Rows{"BBRRRR", "BBRggR", "ggRggR", "RRRRRR"}), Picture());
+    EXPECT_PICTURE((Rows{"BBRRRR", "BBR..R", "..R..R", "RRRRRR"}), Picture());
     DeleteObject(rgn);
     DeleteObject(blue);
     DeleteObject(red);

@@ -144,10 +144,7 @@ std::vector<std::uint8_t> EncodeBmp(const BmpSpec& s)
 
 const std::vector<RGBQUAD> kBmpTable = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
 const std::vector<RGBQUAD> kBmpMonoTable = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-const Palette kBmpLetters = {{'K', RGB(0, 0, 0)},      {'W', RGB(255, 255, 255)}, {'R', RGB(255, 0, 0)},
-                             {'G', RGB(0, 255, 0)},    {'B', RGB(0, 0, 255)},     {'Y', RGB(255, 255, 0)},
-                             {'M', RGB(255, 0, 255)},  {'C', RGB(0, 255, 255)},   {'d', RGB(128, 0, 0)},
-                             {'g', RGB(128, 128, 128)}};
+const Palette kBmpLetters = kPal;
 
 BmpSpec BmpRgb(int w, int h, unsigned bpp, std::vector<std::uint32_t> pixels, BmpHeader header)
 {
@@ -193,7 +190,7 @@ const std::vector<BmpForm>& EveryBmpForm()
     static const std::vector<BmpForm> forms = {
         {"24 bits, bottom-up", BmpRgb(3, 2, 24, rgb), {"RGB", "WKY"}},
         {"24 bits, top-down", BmpRgb(3, -2, 24, rgb), {"RGB", "WKY"}},
-        {"32 bits, the fourth byte unused", BmpRgb(2, 2, 32, {0xFF00FF, 0x00FFFF, 0x800000, 0x808080}), {"MC", "dg"}},
+        {"32 bits, the fourth byte unused", BmpRgb(2, 2, 32, {0xFF00FF, 0x00FFFF, 0x800000, 0x808080}), {"MC", "d."}},
         {"8 bits", BmpIndexed(3, 1, 8, {1, 2, 3}), {"RGB"}},
         {"8 bits, an index past a short table", BmpIndexed(3, 1, 8, {3, 9, 1}), {"BKR"}},
         {"4 bits, odd width", BmpIndexed(3, 2, 4, {3, 2, 1, 0, 1, 3}), {"BGR", "KRB"}},

@@ -63,8 +63,7 @@ struct BmpForm
     Rows expected;
 };
 const std::vector<BmpForm>& EveryBmpForm();
-// K black, W white, R red, G green, B blue, Y yellow, M magenta, C cyan, d
-// dark red (128, 0, 0), g grey (128, 128, 128).
+// The shared legend (kPal): '.' is grey (128, 128, 128).
 extern const Palette kBmpLetters;
 
 } // namespace quillane::test

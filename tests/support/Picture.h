@@ -62,8 +62,12 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
-inline const Palette kPal = {{'.', kGrey}, {'M', kKey},   {'R', kRed},   {'G', kGreen},
-                             {'B', kBlue}, {'W', kWhite}, {'K', kBlack}, {'Y', kYellow}};
+constexpr COLORREF kCyan = RGB(0, 255, 255);
+constexpr COLORREF kOrange = RGB(255, 128, 0);
+constexpr COLORREF kDarkRed = RGB(128, 0, 0);
+// The one legend of every test program's hand-made pictures.
+inline const Palette kPal = {{'.', kGrey},  {'M', kKey},    {'R', kRed},  {'G', kGreen},  {'B', kBlue},   {'W', kWhite},
+                             {'K', kBlack}, {'Y', kYellow}, {'C', kCyan}, {'o', kOrange}, {'d', kDarkRed}};
 
 // A picture as colours: width x height COLORREF values, rows top first.
 struct Picture

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Mouse.h"
+#include "ObjectCounts.h"
 #include "Picture.h"
 #include "afxwin.h"
 #include "gdiplatform.h"
@@ -21,29 +22,8 @@
 
 namespace wndtest {
 
-// Checks that the live GDI objects are back where they started.
-class GdiCounts
-{
-public:
-    GdiCounts()
-        : m_start(quillane::gdi::GetObjectCounts())
-    {}
-    ::testing::AssertionResult Unchanged() const
-    {
-        const auto now = quillane::gdi::GetObjectCounts();
-        if (now.bitmaps == m_start.bitmaps && now.regions == m_start.regions && now.pens == m_start.pens &&
-            now.brushes == m_start.brushes && now.palettes == m_start.palettes && now.dcs == m_start.dcs)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "live objects changed: bitmaps " << m_start.bitmaps << " -> " << now.bitmaps << ", regions "
-               << m_start.regions << " -> " << now.regions << ", pens " << m_start.pens << " -> " << now.pens
-               << ", brushes " << m_start.brushes << " -> " << now.brushes << ", palettes " << m_start.palettes
-               << " -> " << now.palettes << ", dcs " << m_start.dcs << " -> " << now.dcs;
-    }
-
-private:
-    quillane::gdi::ObjectCounts m_start;
-};
+// The shared leak check.
+using GdiCounts = quillane::test::GdiCounts;
 
 using quillane::test::BitmapPixel;
 using quillane::test::ScreenPoint;

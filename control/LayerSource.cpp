@@ -1,0 +1,69 @@
+// Layer pixels in memory and the kernels that draw them (LayerSource.h).
+#include "LayerSource.h"
+
+#include "gdiplatform.h"
+
+#include <algorithm>
+
+namespace quillane::control {
+
+namespace gdi = quillane::gdi;
+
+bool MemoryPixels(const CBitmap& bitmap, PixelUse use, gdi::PixelAccess* pPixels)
+{
+    const auto hbm = static_cast<HBITMAP>(bitmap.GetSafeHandle());
+    if (hbm == nullptr || gdi::IsBitmapHeld(hbm))
+        return false;
+    return use == PixelUse::Write ? gdi::AccessBitmapPixelsToWrite(hbm, pPixels)
+                                  : gdi::AccessBitmapPixelsToRead(hbm, pPixels);
+}
+
+void LayerSource::Draw(const gdi::PixelAccess& target) const
+{
+    for (LONG y = rc.top; y < rc.bottom; y++)
+        DrawSpan(gdi::PixelRow(target, y), RowAt(y), rc.left, rc.right);
+}
+
+bool MakeSource(const gdi::PixelAccess& layer, const LayerDraw& draw, const gdi::PixelAccess& target,
+                const RECT& rcClip, HBITMAP hbmRuns, LayerSource* pSource)
+{
+    WideRect limit = WideRect{0, 0, target.width, target.height}.CutTo(WideRect::Of(rcClip));
+    const bool bKeyed = draw.bTransparent && draw.crKey != CLR_INVALID;
+    SIZE reach{std::min(draw.client.cx, static_cast<LONG>(layer.width)),
+               std::min(draw.client.cy, static_cast<LONG>(layer.height))};
+    if (draw.bTransparent) {
+        if (draw.recorded.cx <= 0 || draw.recorded.cy <= 0)
+            return false;
+        reach = SIZE{std::min(draw.recorded.cx, static_cast<LONG>(layer.width)),
+                     std::min(draw.recorded.cy, static_cast<LONG>(layer.height))};
+        if (bKeyed)
+            limit = limit.CutTo(WideRect{0, 0, draw.client.cx, draw.client.cy});
+    }
+    const WideRect drawn = WideRect::At(draw.position, reach).CutTo(limit);
+    if (drawn.Empty())
+        return false;
+    // drawn is cut to the target and to the layer: both parts lie inside.
+    const RECT rc = drawn.ToRect();
+    const RECT rcLayer =
+        drawn.Offset(-static_cast<long long>(draw.position.x), -static_cast<long long>(draw.position.y)).ToRect();
+    gdi::PixelAccess to;
+    if (!gdi::AccessPixelRect(target, rc, &to) || !gdi::AccessPixelRect(layer, rcLayer, &pSource->from))
+        return false;
+    pSource->rc = rc;
+    pSource->key = gdi::ColourToPixel(draw.crKey);
+    pSource->inLayer = POINT{rcLayer.left, rcLayer.top};
+    pSource->runs = nullptr;
+    pSource->kernel = bKeyed ? SourceKernel::Keyed : SourceKernel::Opaque;
+    if (bKeyed && hbmRuns != nullptr && rc.right - rc.left >= kRunsPayFromWidth)
+        pSource->runs = gdi::BitmapKeyRuns(hbmRuns, pSource->key);
+    const bool bLargeTarget =
+        static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
+        kLargePictureBytes;
+    if (pSource->runs != nullptr && !bLargeTarget && pSource->runs->PixelsPerRun() < kComparePaysBelowRunPixels)
+        pSource->runs = nullptr;
+    if (pSource->runs != nullptr)
+        pSource->kernel = SourceKernel::Runs;
+    return true;
+}
+
+} // namespace quillane::control

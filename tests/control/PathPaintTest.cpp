@@ -1,0 +1,215 @@
+// OnPaint the control's way (the composite and a drag's overlays straight
+// onto the window's surface, cut to the parts being painted) against the
+// raster calls that paint over a copy of the composite.
+#include "PathTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using namespace quillane::test;
+
+// A wide keyed layer dragged live is drawn by its runs from its second
+// paint on, under a higher keyed layer, and never by runs gone stale.
+TEST_F(LargeWindowPathTest, ADraggedKeyedLayerPaintsByItsRunsAsThroughACopy)
+{
+    Add(1, Noise(m_w, m_h, 12, {kBlack, RGB(0, 90, 200)}), {0, 0}, false);
+    Add(2, Stencil(700, 600, 13), {100, 80}, true, {1, 0});
+    m_ctrl->SetLayerDragOnTop(2, false);
+    Add(3, Stencil(500, 400, 14), {300, 200}, true, {1, 0});
+    Drag(2, {150, 100}, true, false);
+    auto paints = [&] {
+        for (int k = 0; k < 3; ++k)
+            ExpectSamePaint();
+    };
+    paints();
+    {
+        SCOPED_TRACE("drawn into by its owner");
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* pOld = dc.SelectObject(&m_ctrl->FindLayer(2)->m_bitmap);
+        dc.FillSolidRect(100, 50, 300, 400, kBlue);
+        dc.FillSolidRect(450, 100, 200, 300, kKey);
+        dc.SelectObject(pOld);
+        paints();
+    }
+    {
+        SCOPED_TRACE("moved partly outside");
+        m_ctrl->SetLayerPosition(2, {-200, -100});
+        paints();
+    }
+}
+
+TEST_F(WindowPathTest, PaintsAsThroughACopy)
+{
+    // A drag-on-top layer, one that stays under the layers above it, and
+    // above it: a keyed layer, an opaque one, a keyed one whose key pixel
+    // lies outside its bitmap, a hidden one and one that only touches.
+    Add(1, m_photo, {0, 0}, false);
+    Add(2, m_shape, {8, 6}, true, {0, 0});
+    Add(3, m_shape, {12, 8}, true, {0, 0});
+    m_ctrl->SetLayerDragOnTop(3, false);
+    Add(4, m_shape, {14, 9}, true);
+    Add(5, PictureFromRows({"RRRR", "RYYR", "RRRR"}, kPal), {10, 11}, false);
+    Add(6, m_shape, {16, 7}, true, {30, 0});
+    Add(7, m_shape, {13, 9}, true);
+    m_ctrl->SetLayerVisible(7, false);
+    Add(8, m_shape, {20, 14}, true);
+    Add(9, Noise(W + 10, H + 10, 8, {kKey, kBlack}), {0, 0}, true);
+    m_ctrl->SetLayerVisible(9, false);
+    m_ctrl->Refresh();
+
+    const RECT part{5, 4, 23, 17};
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        const RECT* invalid;
+    };
+    const std::vector<Step> steps = {
+        {"no drag", [] {}, nullptr},
+        {"on top, live",
+         [&] {
+             Drag(2, {30, 20}, true, false);
+         },
+         nullptr},
+        {"on top, live, cut at the left and top",
+         [&] {
+             m_ctrl->SetLayerPosition(2, {-3, -4});
+         },
+         nullptr},
+        {"on top, live and outlined",
+         [&] {
+             Drag(2, {35, 26}, true, true);
+         },
+         nullptr},
+        {"under, live",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             Drag(3, {13, 8}, true, false);
+         },
+         nullptr},
+        {"under, live and outlined",
+         [&] {
+             Drag(3, {12, 9}, true, true);
+         },
+         nullptr},
+        {"under, painting a part", [] {}, &part},
+        {"under, key pixel outside",
+         [&] {
+             m_ctrl->FindLayer(3)->m_ptTransparent = {50, 50};
+         },
+         nullptr},
+        {"under, pixels with a fourth byte",
+         [&] {
+             m_bCleanPixels = false;
+             for (int nID : {1, 3, 4, 5})
+                 MarkFourthBytes(m_ctrl->FindLayer(nID)->m_bitmap);
+             m_ctrl->Refresh();
+         },
+         nullptr},
+        {"outline only, magenta",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->SetLayerOutlineColor(4, kKey);
+             Drag(4, {3, 2}, false, true);
+         },
+         nullptr},
+        {"outline only, cut on every side",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             Drag(9, {-5, -5}, false, true);
+         },
+         nullptr},
+        {"outline only, magenta with a fourth byte",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->SetLayerOutlineColor(4, kKey | 0x01000000);
+             Drag(4, {5, 3}, false, true);
+         },
+         nullptr},
+        {"outline only, one pixel wide",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->SetLayerOutlineColor(4, RGB(0, 0, 255));
+             m_ctrl->FindLayer(4)->m_bitmap.SetBitmapDimension(1, 3);
+             Drag(4, {6, 4}, false, true);
+         },
+         nullptr},
+        {"outline only, recorded as no width",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->FindLayer(4)->m_bitmap.SetBitmapDimension(0, 5);
+             Drag(4, {6, 4}, false, true);
+         },
+         nullptr},
+        {"outline only, recorded with a negative size",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->FindLayer(4)->m_bitmap.SetBitmapDimension(-4, 5);
+             Drag(4, {9, 4}, false, true);
+         },
+         nullptr},
+        {"recorded size not the bitmap's",
+         [&] {
+             m_ctrl->FindLayer(4)->m_bitmap.SetBitmapDimension(8, 6);
+             m_ctrl->FindLayer(5)->m_bitmap.SetBitmapDimension(9, 9);
+             Drag(3, {11, 10}, true, false);
+         },
+         nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSamePaint(step.invalid);
+    }
+}
+
+TEST_F(WindowPathTest, PaintsADragUnderLayersNearTheEndsOfTheRange)
+{
+    // Layers above the dragged one whose rectangles, wrapped, would span
+    // the whole range: they overlap nothing here.
+    Add(1, m_photo, {0, 0}, false);
+    Add(2, m_shape, {3, 3}, true, {0, 0});
+    m_ctrl->SetLayerDragOnTop(2, false);
+    Add(3, m_shape, {INT_MAX - 2, 4}, true);
+    Add(4, m_shape, {INT_MAX - 5, INT_MAX - 3}, false);
+    Add(5, m_shape, {INT_MIN + 2, 6}, false);
+    Add(6, m_shape, {14, 10}, true);
+    m_ctrl->Refresh();
+    Drag(2, {12, 8}, true, true);
+    ExpectSamePaint();
+    const RECT part{10, 6, 30, 20};
+    ExpectSamePaint(&part);
+    // A recorded size that reaches left of INT_MIN.
+    m_ctrl->FindLayer(5)->m_bitmap.SetBitmapDimension(-8, 6);
+    ExpectSamePaint();
+}
+
+TEST_F(WindowPathTest, PaintsNothingBeforeTheFirstRefresh)
+{
+    Add(1, m_shape, {3, 3}, true);
+    m_ctrl->FindLayer(1)->m_bDragging = true;
+    ExpectSamePaint();
+}
+
+TEST_F(WindowPathTest, PaintsAfterTheWindowChangedSize)
+{
+    Add(1, m_photo, {0, 0}, false);
+    Add(2, m_shape, {30, 20}, true);
+    m_ctrl->Refresh();
+    Drag(2, {33, 25}, true, true);
+    for (const CSize size : {CSize(W + 6, H + 4), CSize(W - 9, H - 7)}) {
+        SCOPED_TRACE(testing::Message() << "client " << size.cx << " x " << size.cy);
+        m_ctrl->MoveWindow(10, 10, size.cx, size.cy, FALSE);
+        ExpectSamePaint();
+    }
+}
+
+} // namespace
