@@ -20,6 +20,7 @@ namespace quillane::test {
 class TestCtrl : public CQuillaneCtrl
 {
 public:
+    using CQuillaneCtrl::ClientRect;
     using CQuillaneCtrl::CreateOutlineLayer;
     using CQuillaneCtrl::DrawLayer;
     using CQuillaneCtrl::RebuildComposite;
