@@ -1,17 +1,20 @@
 // What the bridge to Qt's accessibility tells when something changes:
 // NotifyWinEvent's events become Qt's accessibility events, which Qt passes
 // on to AT-SPI, and a window's new text its new name and that of the control
-// it labels. Qt passes a location change on to no AT-SPI listener, so the
+// it labels. The focused element of a window that takes the focus is told
+// after Qt's own word on the window (AccessibleFocusArrival). Qt passes a location change on to no AT-SPI listener, so the
 // bridge tells the bus itself: a BoundsChanged event with the new extents,
 // from the object's path, on Qt's own connection to the accessibility bus
 // (Qt names it "a11y"), as Qt sends its own events.
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +26,7 @@ namespace quillane::wnd::detail {
 namespace {
 
 AccessibleEventTap g_tap = nullptr;
+HWND g_focusArriving = nullptr; // the window whose peer takes Qt's focus now
 
 // ---------------------------------------------------------------------------
 // States as events report them
@@ -176,6 +180,27 @@ void NameChanged(HWND hwnd)
 
 } // namespace
 
+AccessibleFocusArrival::AccessibleFocusArrival(HWND hwnd)
+{
+    g_focusArriving = hwnd;
+    if (!AnyoneListens())
+        return;
+    // Runs once Qt has told of the peer's focus.
+    QTimer::singleShot(0, QCoreApplication::instance(), [hwnd] {
+        if (!Find(hwnd) || ::GetFocus() != hwnd || !AnyoneListens())
+            return;
+        QAccessibleInterface* window = InterfaceOfWindow(hwnd);
+        QAccessibleInterface* focus = window ? window->focusChild() : nullptr;
+        if (focus && focus != window && focus->parent() == window)
+            DeliverEvent(focus, QAccessible::Focus);
+    });
+}
+
+AccessibleFocusArrival::~AccessibleFocusArrival()
+{
+    g_focusArriving = nullptr;
+}
+
 void SetAccessibleEventTap(AccessibleEventTap tap)
 {
     g_tap = tap;
@@ -207,6 +232,8 @@ void TellAccessibility(DWORD event, HWND hwnd, LONG idChild)
 {
     if (!AnyoneListens())
         return;
+    if (event == EVENT_OBJECT_FOCUS && idChild != CHILDID_SELF && hwnd == g_focusArriving)
+        return; // told after Qt's word on the window's focus
     QAccessibleInterface* iface = idChild == CHILDID_SELF ? InterfaceOfWindow(hwnd) : ChildOf(hwnd, idChild);
     if (!iface)
         return;

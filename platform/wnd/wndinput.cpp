@@ -576,6 +576,7 @@ void HandleFocusIn(QObject* o)
     const HWND h = WindowOfWidget(widget);
     if (!h)
         return;
+    const AccessibleFocusArrival arrival(h);
     // A desktop dialog always marks the control that has the focus, however
     // the focus came there; Qt's styles draw the mark only after a focus
     // change they take for the keyboard's, so every change counts as one.
