@@ -213,6 +213,11 @@ TEST(AccessibleNames, AControlWithoutACaptionIsNamedByTheLabelJustBeforeIt)
         {{{"STATIC", "Label:", shown}, {"QuillaneWnd", "", shown}}, "Label:"}, // a plain window without text
         {{{"STATIC", "Label:", shown}, {"QuillaneWnd", "Own text", shown}}, "Own text"},
         {{{"STATIC", "Label:", shown}, {"BUTTON", "&Go", shown}}, "Go"}, // a button by its own text
+        // The edit field, list box and scroll bar controls, by their label
+        // (an edit field's text is what was typed, no name).
+        {{{"STATIC", "&Name:", shown}, {"EDIT", "typed", shown | WS_BORDER}}, "Name:"},
+        {{{"STATIC", "&Fruit:", shown}, {"LISTBOX", "", shown | LBS_NOTIFY}}, "Fruit:"},
+        {{{"BUTTON", "&Volume", shown | BS_GROUPBOX}, {"SCROLLBAR", "", shown | SBS_HORZ}}, "Volume"},
     };
     for (const Case& c : cases) {
         CWnd top;
