@@ -81,6 +81,7 @@ public:
     bool m_bOn = false;      // keyboard moves are switched on
     bool m_bFocused = false; // the control has the keyboard focus (WM_SETFOCUS to WM_KILLFOCUS)
     RECT m_rcShown{};        // the focus frame that paints show, empty for none
+    bool m_bByKeys = false;  // keys brought or used the focus, not a press: the frame and tip show
     bool m_bTipTool = false; // the tooltip has the tracking tool of the focused layer's tip
     bool m_bTipShown = false;
     CString m_strTip;                // the text of the tip shown

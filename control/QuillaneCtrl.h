@@ -128,12 +128,12 @@ public:
     // Keyboard moves: off until switched on, once the window exists. On, the
     // control is a tab stop. Tab and Shift+Tab give the keyboard focus to
     // each shown layer with a hit region in turn, topmost first, and then
-    // let the dialog go on to its next control; the focused layer shows a
-    // dotted frame and its tooltip. The arrow keys move a movable layer by a
-    // pixel (with Shift by ten) as a drag moves it, live or by outline;
-    // Enter, or the focus leaving the layer, ends the move; Esc puts it back.
-    // Keys move nothing while a mouse drag goes on; a press on a layer gives
-    // it the focus.
+    // let the dialog go on to its next control; once keys are in use the
+    // focused layer shows a dotted frame and its tooltip. The arrow keys
+    // move a movable layer by a pixel (with Shift by ten) as a drag moves
+    // it, live or by outline; Enter, or the focus leaving the layer, ends the
+    // move; Esc puts it back. Keys move nothing while a mouse drag goes on; a
+    // press on a layer gives it the focus.
     void SetKeyboardMoves(bool bOn);
     bool GetKeyboardMoves() const;
     // The layer that has the keyboard focus; false when the control lacks

@@ -145,6 +145,7 @@ void CQuillaneCtrl::FocusOnPress(CPoint point)
     if (!m_pKeys->m_bOn)
         return;
     EndKeyboardMove(false);
+    m_pKeys->m_bByKeys = false; // no frame or tip until a key is used
     const CQuillaneLayer* pLayer = HitTestLayers(point);
     if (pLayer != nullptr && quillane::control::TakesKeyboardFocus(*pLayer, ClientRect()))
         m_pKeys->FocusOn(pLayer->m_nID, m_pKeys->OrderIndex()); // OnSetFocus keeps it
@@ -257,6 +258,10 @@ UINT CQuillaneCtrl::OnGetDlgCode()
 void CQuillaneCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (m_pKeys->m_bOn) {
+        if (!m_pKeys->m_bByKeys) {
+            m_pKeys->m_bByKeys = true;
+            ShowKeyboardFocus();
+        }
         const int nStep = (KeyIsDown(VK_SHIFT) ? kShiftStep : 1) * static_cast<int>(std::max(1U, nRepCnt));
         switch (nChar) {
         case VK_TAB:
@@ -295,8 +300,10 @@ void CQuillaneCtrl::OnSetFocus(CWnd* pOldWnd)
         const std::vector<int> order = FocusOrder(m_layers, ClientRect());
         if (!order.empty()) {
             int nEntry = m_pKeys->HasLayer() ? m_pKeys->OrderIndex() : 0;
-            if (KeyIsDown(VK_TAB))
+            if (KeyIsDown(VK_TAB)) {
                 nEntry = KeyIsDown(VK_SHIFT) ? static_cast<int>(order.size()) - 1 : 0;
+                m_pKeys->m_bByKeys = true;
+            }
             m_pKeys->Forget(); // so that the layer's focus is told anew
             FocusOnLayer(m_layers[order[static_cast<std::size_t>(nEntry)]].m_nID);
         }
@@ -321,11 +328,13 @@ void CQuillaneCtrl::OnKillFocus(CWnd* pNewWnd)
 // when the two differ, and makes the second the one shown. Called before a
 // paint reads its update region, so that the paint's clipping covers both
 // frames whole: the frame is inverted pixels, and each paint inverts only
-// pixels it has just painted afresh.
+// pixels it has just painted afresh. As the platform's own controls do, the
+// frame shows once the keyboard is in use: a press gives a layer the focus
+// without it.
 void CQuillaneCtrl::InvalidateFocusFrame()
 {
     RECT rcFrame{0, 0, 0, 0};
-    if (m_pKeys->m_bOn && m_pKeys->m_bFocused && GetSafeHwnd() != nullptr) {
+    if (m_pKeys->m_bOn && m_pKeys->m_bFocused && m_pKeys->m_bByKeys && GetSafeHwnd() != nullptr) {
         const CQuillaneLayer* pLayer = m_pKeys->HasLayer() ? FindLayer(m_pKeys->LayerID()) : nullptr;
         // Without a layer to be on, the frame shows that the control itself
         // has the focus.
@@ -351,8 +360,9 @@ void CQuillaneCtrl::DrawKeyboardFocus(CDC& dc)
 }
 
 // The focused layer's tooltip text, shown below its frame as the hover
-// shows it below the pointer: a tracking tool of the control's tooltip, added
-// at its first use (the hover's tool stays the only one until then).
+// shows it below the pointer, with the frame (after a press the hover gives
+// the tips): a tracking tool of the control's tooltip, added at its first
+// use (the hover's tool stays the only one until then).
 void CQuillaneCtrl::ShowFocusTip()
 {
     if (m_toolTip.GetSafeHwnd() == nullptr)

@@ -121,12 +121,13 @@ TEST_F(KeyboardTest, ArrowsMoveTheLayerAsAMouseDragDoesAPixelOrTenWithShift)
         EXPECT_TRUE(Ctrl().m_bMoving);
         const Picture byKeys = Shown();
 
-        // The same move by the mouse shows the same, focus frame included.
+        // The same move by the mouse shows the same, but for the focus
+        // frame, which shows once keys are used.
         Key(VK_ESCAPE);
         ASSERT_EQ(CPoint(Position(3)), CPoint(70, 10));
         Mouse(WM_LBUTTONDOWN, 72, 10);
         Mouse(WM_MOUSEMOVE, 75, 20);
-        EXPECT_TRUE(SamePicture(Shown(), byKeys, kPal));
+        EXPECT_TRUE(SamePicture(WithFocusFrame(Shown(), {72, 19, 80, 26}), byKeys, kPal));
         Mouse(WM_LBUTTONUP, 75, 20);
         Ctrl().SetLayerPosition(3, {70, 10});
         Ctrl().Refresh();
@@ -308,6 +309,18 @@ TEST_F(KeyboardTest, TheFocusedLayersTipShowsBelowItsFrame)
     Key(VK_TAB);
     Key(VK_TAB);
     EXPECT_FALSE(::IsWindowVisible(tip)) << "the focus gone";
+
+    // A press gives the focus without the frame and the tip (the hover
+    // gives the mouse its tips); a key brings them back.
+    const Picture unfocused = Shown();
+    Mouse(WM_LBUTTONDOWN, 42, 12);
+    Mouse(WM_LBUTTONUP, 42, 12);
+    EXPECT_EQ(FocusLayer(), 2);
+    EXPECT_FALSE(::IsWindowVisible(tip)) << "after a press";
+    EXPECT_TRUE(SamePicture(unfocused, Shown(), kPal)) << "no frame after a press";
+    Key(VK_RIGHT);
+    EXPECT_TRUE(::IsWindowVisible(tip)) << "after a key";
+    EXPECT_TRUE(SamePicture(WithFocusFrame(unfocused, {39, 9, 49, 17}), Shown(), kPal)) << "the frame after a key";
 
     Ctrl().SetShowToolTips(false);
     TabFromList(1);
