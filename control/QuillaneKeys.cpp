@@ -296,14 +296,14 @@ void CQuillaneCtrl::OnSetFocus(CWnd* pOldWnd)
     if (m_pKeys->m_bOn) {
         // Tab comes in at the topmost layer, Shift+Tab at the lowest; any
         // other way back finds the layer the keyboard was on.
+        if (KeyIsDown(VK_TAB))
+            m_pKeys->m_bByKeys = true;
         KeepKeyboardFocus();
         const std::vector<int> order = FocusOrder(m_layers, ClientRect());
         if (!order.empty()) {
             int nEntry = m_pKeys->HasLayer() ? m_pKeys->OrderIndex() : 0;
-            if (KeyIsDown(VK_TAB)) {
+            if (KeyIsDown(VK_TAB))
                 nEntry = KeyIsDown(VK_SHIFT) ? static_cast<int>(order.size()) - 1 : 0;
-                m_pKeys->m_bByKeys = true;
-            }
             m_pKeys->Forget(); // so that the layer's focus is told anew
             FocusOnLayer(m_layers[order[static_cast<std::size_t>(nEntry)]].m_nID);
         }
@@ -335,10 +335,17 @@ void CQuillaneCtrl::InvalidateFocusFrame()
 {
     RECT rcFrame{0, 0, 0, 0};
     if (m_pKeys->m_bOn && m_pKeys->m_bFocused && m_pKeys->m_bByKeys && GetSafeHwnd() != nullptr) {
+        // Only where the paints paint the composite: pixels they leave
+        // alone would be inverted again at every paint.
+        const CSize composite =
+            m_bmpComposite.GetSafeHandle() != nullptr ? m_bmpComposite.GetBitmapDimension() : CSize(0, 0);
+        CRect rcArea;
+        rcArea.IntersectRect(ClientRect(), CRect(CPoint(0, 0), composite));
         const CQuillaneLayer* pLayer = m_pKeys->HasLayer() ? FindLayer(m_pKeys->LayerID()) : nullptr;
         // Without a layer to be on, the frame shows that the control itself
         // has the focus.
-        rcFrame = pLayer != nullptr ? quillane::control::FocusFrame(*pLayer, ClientRect()) : RECT(ClientRect());
+        if (!rcArea.IsRectEmpty())
+            rcFrame = pLayer != nullptr ? quillane::control::FocusFrame(*pLayer, rcArea) : RECT(rcArea);
     }
     if (::EqualRect(&rcFrame, &m_pKeys->m_rcShown))
         return;

@@ -74,6 +74,27 @@ TEST_F(KeysTest, KeyboardMovesAreOffUntilSwitchedOn)
     EXPECT_EQ(FocusLayer(), -1);
 }
 
+// The frame is inverted pixels: it goes only where paints paint the
+// composite afresh, or each paint would invert it again.
+TEST_F(KeysTest, WithNoLayerToBeOnTheFrameGoesAroundTheControlOnceThereIsAComposite)
+{
+    Ctrl().SetKeyboardMoves(true);
+    TabFromList(1);
+    ASSERT_EQ(::GetFocus(), Ctrl().GetSafeHwnd());
+    const auto wholeRepaint = [this] {
+        Ctrl().InvalidateRect(nullptr, FALSE);
+        return Shown();
+    };
+    const Picture before = wholeRepaint();
+    EXPECT_TRUE(SamePicture(before, wholeRepaint())) << "no composite yet: no frame";
+
+    Ctrl().Refresh();
+    const CRect client = Ctrl().ClientRect();
+    const Picture framed = wholeRepaint();
+    EXPECT_TRUE(SamePicture(WithFocusFrame(Picture(client.Width(), client.Height(), kGrey), client), framed, kPal));
+    EXPECT_TRUE(SamePicture(framed, wholeRepaint()));
+}
+
 TEST_F(KeyboardTest, TabVisitsTheLayersTopmostFirstThenTheDialogGoesOn)
 {
     TabFromList(1);
