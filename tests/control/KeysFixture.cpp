@@ -93,16 +93,11 @@ void KeysTest::TearDown()
 
 void KeysTest::AddLayer(int nID, const Rows& rows, POINT pos, bool bMovable, const char* pszTip, bool bRegion)
 {
-    auto layer = MakeLayer(nID, rows, kPal, pos);
+    auto layer = MakeHitLayer(nID, rows, pos, bMovable, false, pszTip);
     layer->m_bVisible = true;
-    layer->m_bTransparent = true;
-    layer->m_crTransparent = kKey;
-    layer->m_bMovable = bMovable;
-    layer->m_crOutline = kGreen;
-    layer->m_strToolTip = pszTip;
-    if (bRegion) {
-        ASSERT_TRUE(Ctrl().CreateLayerRegion(layer.get()));
-        layer->m_rgn.OffsetRgn(pos.x, pos.y);
+    if (!bRegion) {
+        layer->m_rgn.DeleteObject();
+        layer->m_bHasRegion = false;
     }
     ASSERT_TRUE(Ctrl().AddLayer(*layer));
 }
