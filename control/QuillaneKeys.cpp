@@ -126,6 +126,10 @@ void CQuillaneCtrl::KeepKeyboardFocus()
         m_pKeys->FocusOn(nID, static_cast<int>(at - order.begin()));
         return;
     }
+    if (KeyboardMoveGoesOn()) {
+        EndKeyboardMove(false); // its Refresh comes back here, the move ended
+        return;
+    }
     if (order.empty()) {
         m_pKeys->Forget();
         ShowKeyboardFocus();

@@ -294,6 +294,22 @@ TEST_F(KeyboardTest, TheFocusGoesOnWhenTheOwnerTakesItsLayerAway)
     }
 }
 
+// An owner who moves a layer out of reach while keys move it ends the move:
+// the layer is put down where the owner put it, and the focus goes on.
+TEST_F(KeyboardTest, ALayerTakenAwayDuringAMoveByKeysIsPutDown)
+{
+    TabFromList(1);
+    Key(VK_RIGHT);
+    ASSERT_TRUE(Layer(3).m_bDragging);
+    Ctrl().SetLayerPosition(3, {-100, 10});
+    Ctrl().Refresh();
+    EXPECT_FALSE(Layer(3).m_bDragging);
+    EXPECT_TRUE(Layer(3).m_bVisible);
+    EXPECT_EQ(CPoint(Position(3)), CPoint(-100, 10));
+    EXPECT_EQ(FocusLayer(), 2);
+    EXPECT_EQ(CodesOf(m_dlg->m_moves), (std::vector<UINT>{QLN_BEGINMOVE, QLN_ENDMOVE}));
+}
+
 TEST_F(KeyboardTest, AFrameOfDotsShowsTheFocusedLayerAndGoesWithTheFocus)
 {
     const Picture unfocused = Shown();
