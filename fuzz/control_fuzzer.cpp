@@ -3,14 +3,15 @@
 // with runs of one colour, noisy, partly outside the client area, far away
 // near the ends of the int range), random owner operations (moves, showing
 // and hiding, reordering, drawing into a layer's bitmap, new recorded sizes
-// and keys, layers added and removed), refreshes and drag steps of the
-// mouse. Two checks after the steps that make pixels:
+// and keys, layers added and removed), refreshes, drag steps of the mouse
+// and, with keyboard moves on, keys (Tab, the arrows, Enter, Esc). Two
+// checks after the steps that make pixels:
 // - after a Refresh, the composite the control made a row at a time equals,
 //   pixel for pixel and key read for key read, the one the raster calls that
 //   define it make;
 // - after a paint, the window, painted only where the control found a
 //   change, equals a paint of the whole client area, both the control's way
-//   and by the raster calls.
+//   and by the raster calls (with the keyboard's focus frame over them).
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,7 @@ namespace {
 class FuzzCtrl : public CQuillaneCtrl
 {
 public:
+    using CQuillaneCtrl::DrawKeyboardFocus;
     using CQuillaneCtrl::m_bmpComposite;
     using CQuillaneCtrl::m_layers;
 };
@@ -70,6 +72,10 @@ public:
         FUZZ_CHECK(ctrl_->Create(0, CRect(10, 10, 10 + client_.cx, 10 + client_.cy), parent_.get(), 1003),
                    "the control was not made");
         ctrl_->SetBackgroundColor(in_.Pick(kColours), false);
+        if (in_.Bool()) {
+            ctrl_->SetKeyboardMoves(true);
+            ctrl_->SetFocus();
+        }
         quillane::wnd::PumpEvents();
     }
     ~ControlRun()
@@ -164,10 +170,17 @@ private:
         ctrl_->SendMessage(message, flags, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
     }
 
+    // A key as the control gets it, a few repeats at a time.
+    void Key()
+    {
+        static const UINT kKeys[] = {VK_TAB, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_ESCAPE};
+        ctrl_->SendMessage(WM_KEYDOWN, in_.Pick(kKeys), MAKELPARAM(in_.Range(1, 12), 0));
+    }
+
     void Step()
     {
         CQuillaneLayer* pLayer = SomeLayer();
-        const int op = in_.Range(0, 12);
+        const int op = in_.Range(0, 13);
         switch (op) {
         case 0:
             Refresh();
@@ -220,6 +233,11 @@ private:
                 ctrl_->RemoveLayer(pLayer->m_nID);
             else
                 AddLayer(100 + in_.Range(0, 50));
+            break;
+        case 12:
+            Key();
+            if (in_.Bool())
+                Paint();
             break;
         default:
             Paint();
@@ -276,6 +294,7 @@ private:
             CPaintDC dc(ctrl_.get());
             quillane::control::PaintLayers(RasterPath::RasterCalls, dc, ctrl_->m_bmpComposite, ctrl_->m_layers,
                                            client_);
+            ctrl_->DrawKeyboardFocus(dc);
         }
         const std::vector<std::uint32_t> reference = Surface();
         FUZZ_CHECK(whole == reference, "the window painted by the raster calls differs from the control's paint");
