@@ -33,21 +33,38 @@ HBITMAP HandleOf(const CBitmap& bitmap)
     return static_cast<HBITMAP>(bitmap.GetSafeHandle());
 }
 
-// Replaces rgn by the region of the pixels that are not the key, built band
-// by band from their rows (CreateNonKeyRegion). A pixel is read as its
-// colour without the fourth byte, as GetPixel reads it; a key with bits
-// above the colour equals no pixel. False, with the region untouched, when
-// memory runs out.
-bool JoinRunsFromPixels(const PixelAccess& pixels, CRgn& rgn, COLORREF crKey)
+// The pixels of `from` into `to`, of the same size, keeping what `bytes`
+// says. False when the sizes differ.
+bool CopyPixels(const PixelAccess& to, const PixelAccess& from, CopiedBytes bytes)
 {
+    if (bytes == CopiedBytes::Colour)
+        return gdi::CopyColourPixels(to, from);
+    if (to.width != from.width || to.height != from.height)
+        return false;
+    for (int y = 0; y < from.height; y++)
+        gdi::CopyRow(gdi::PixelRow(to, y), gdi::PixelRow(from, y), from.width);
+    return true;
+}
+
+// Replaces rgn by the region of the layer's pixels, built band by band from
+// their rows (CreateNonKeyRegion): those at least half opaque with per-pixel
+// alpha (alpha 128 or more: the top bit of the fourth byte), else those that
+// are not the key, each read as its colour without the fourth byte, as
+// GetPixel reads it (a key with bits above the colour equals no pixel).
+// False, with the region untouched, when memory runs out.
+bool JoinRegionFromPixels(const PixelAccess& pixels, CQuillaneLayer& layer)
+{
+    static_assert(kHalfOpaque == 0x80, "the region's alpha test is the top bit of the fourth byte");
+    const COLORREF crKey = layer.m_crTransparent;
+    const std::uint32_t key = layer.m_bPerPixelAlpha ? 0 : gdi::ColourToPixel(crKey) | (crKey & ~gdi::kColourMask);
+    const std::uint32_t mask = layer.m_bPerPixelAlpha ? 0x80000000u : gdi::kColourMask;
     try {
-        const std::uint32_t key = gdi::ColourToPixel(crKey) | (crKey & ~gdi::kColourMask);
-        HRGN hrgn = gdi::CreateNonKeyRegion(pixels, key, gdi::kColourMask);
+        HRGN hrgn = gdi::CreateNonKeyRegion(pixels, key, mask);
         if (hrgn == nullptr)
             return false;
-        if (rgn.GetSafeHandle() != nullptr)
-            rgn.DeleteObject();
-        rgn.Attach(hrgn);
+        if (layer.m_rgn.GetSafeHandle() != nullptr)
+            layer.m_rgn.DeleteObject();
+        layer.m_rgn.Attach(hrgn);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -67,7 +84,7 @@ bool SourcesOfVisibleLayers(LayerStack& layers, const PixelAccess& picture, SIZE
         if (!layer.m_bVisible || layer.m_bitmap.GetSafeHandle() == nullptr)
             continue;
         PixelAccess pixels;
-        if (!MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels))
+        if (BlendedDraw(layer) || !MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels))
             return false;
         ReadKeyColour(layer, KeyPixelRule::Drawing);
         LayerSource source;
@@ -126,7 +143,7 @@ bool OverlaysInMemory(const std::vector<DragOverlay>& found)
         if (overlay.kind == DragOverlay::Kind::Outline || layer.m_bitmap.GetSafeHandle() == nullptr)
             continue;
         PixelAccess pixels;
-        if (!MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels))
+        if (BlendedDraw(layer) || !MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels))
             return false;
         const CSize size = layer.m_bitmap.GetBitmapDimension();
         if (layer.m_bVisible && (size.cx != pixels.width || size.cy != pixels.height))
@@ -226,25 +243,26 @@ private:
 
 } // namespace
 
-bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst)
+bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst, CopiedBytes bytes)
 {
     // A colour bitmap is copied row by row into the new bitmap. The 24-bit
     // buffer of the raster calls keeps 8 bits a channel and drops the fourth
-    // byte of each pixel; masking that byte gives the same pixels.
+    // byte of each pixel; masking that byte gives the same pixels. The
+    // 32-bit buffer keeps every byte.
     BITMAP bm;
     PixelAccess from;
     if (path == RasterPath::RasterCalls || bmpSrc.GetSafeHandle() == nullptr ||
         bmpSrc.GetObject(sizeof(BITMAP), &bm) == 0 || !gdi::AccessBitmapPixelsToRead(HandleOf(bmpSrc), &from))
-        return rastercalls::CopyBitmap(bmpSrc, bmpDst);
+        return rastercalls::CopyBitmap(bmpSrc, bmpDst, bytes);
 
     HDC hdcScreen = ::GetDC(nullptr);
     HBITMAP hbmNew = ::CreateCompatibleBitmap(hdcScreen, bm.bmWidth, bm.bmHeight);
     ::ReleaseDC(nullptr, hdcScreen);
     PixelAccess to;
-    if (hbmNew == nullptr || !gdi::AccessBitmapPixelsToWrite(hbmNew, &to) || !gdi::CopyColourPixels(to, from)) {
+    if (hbmNew == nullptr || !gdi::AccessBitmapPixelsToWrite(hbmNew, &to) || !CopyPixels(to, from, bytes)) {
         if (hbmNew != nullptr)
             ::DeleteObject(hbmNew);
-        return rastercalls::CopyBitmap(bmpSrc, bmpDst);
+        return rastercalls::CopyBitmap(bmpSrc, bmpDst, bytes);
     }
 
     // The source has been read whole: it may be the destination itself.
@@ -262,7 +280,7 @@ bool BuildLayerRegion(RasterPath path, CQuillaneLayer* pLayer)
     PixelAccess pixels;
     if (path == RasterPath::Rows && pLayer != nullptr && MemoryPixels(pLayer->m_bitmap, PixelUse::Read, &pixels)) {
         ReadKeyColour(*pLayer, KeyPixelRule::RegionBuilding);
-        if (JoinRunsFromPixels(pixels, pLayer->m_rgn, pLayer->m_crTransparent)) {
+        if (JoinRegionFromPixels(pixels, *pLayer)) {
             pLayer->m_bHasRegion = true;
             return true;
         }
@@ -276,7 +294,7 @@ bool DrawLayerInto(RasterPath path, CBitmap* pTarget, CQuillaneLayer* pLayer, SI
     // raster calls select them, is drawn a row at a time in memory.
     PixelAccess target;
     PixelAccess pixels;
-    if (path == RasterPath::RasterCalls || pTarget == nullptr || pLayer == nullptr ||
+    if (path == RasterPath::RasterCalls || pTarget == nullptr || pLayer == nullptr || BlendedDraw(*pLayer) ||
         pTarget->GetSafeHandle() == pLayer->m_bitmap.GetSafeHandle() ||
         !MemoryPixels(pLayer->m_bitmap, PixelUse::Read, &pixels) || !MemoryPixels(*pTarget, PixelUse::Write, &target))
         return rastercalls::DrawLayer(pTarget, pLayer, client);

@@ -34,10 +34,11 @@ enum class RasterPath
 };
 
 // CopyBitmap: an independent copy of the whole bitmap in the screen's
-// format, its size recorded as its dimension, the pixels through a 24-bit
-// buffer. False, the destination unchanged, when the source holds no bitmap
-// or memory runs out. Source and destination may be the same object.
-bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst);
+// format, its size recorded as its dimension, the pixels through a buffer of
+// 24 bits a pixel, or of 32 with CopiedBytes::All. False, the destination
+// unchanged, when the source holds no bitmap or memory runs out. Source and
+// destination may be the same object.
+bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst, CopiedBytes bytes = CopiedBytes::Colour);
 
 // Region building: the layer's non-key pixels as its region, at the
 // bitmap's own origin; the key re-read first by the region-building rule

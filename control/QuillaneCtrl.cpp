@@ -1,6 +1,7 @@
 #include "QuillaneCtrl.h"
 
 #include "DragSession.h"
+#include "LayerAlpha.h"
 #include "LayerRaster.h"
 #include "wndplatform.h"
 
@@ -65,6 +66,7 @@ bool CQuillaneCtrl::AddLayer(CQuillaneLayer& layer)
         return false;
     layer.m_nZOrder = nCount;
     m_layers.Add(layer);
+    quillane::control::StoreAlpha(m_layers[nCount]);
     return true;
 }
 
@@ -423,7 +425,9 @@ CQuillaneLayer* CQuillaneCtrl::HitTestLayers(const POINT& point)
 {
     for (int i = m_layers.GetUpperBound(); i >= 0; i--) {
         CQuillaneLayer* pLayer = &m_layers[i];
-        if (pLayer->m_bVisible && pLayer->m_bHasRegion && pLayer->m_rgn.PtInRegion(point))
+        // A layer of opacity 0 shows nothing, and the mouse goes through it.
+        if (pLayer->m_bVisible && pLayer->m_bHasRegion && quillane::control::DrawnOpacity(*pLayer) > 0 &&
+            pLayer->m_rgn.PtInRegion(point))
             return pLayer;
     }
     return nullptr;

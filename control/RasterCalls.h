@@ -11,9 +11,10 @@
 
 namespace quillane::control::rastercalls {
 
-// CopyBitmap: GetDIBits of the whole source into a 24-bit buffer,
-// SetDIBits of it into a new bitmap compatible with the screen.
-bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst);
+// CopyBitmap: GetDIBits of the whole source into a 24-bit buffer (32-bit
+// with CopiedBytes::All), SetDIBits of it into a new bitmap compatible with
+// the screen.
+bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst, CopiedBytes bytes = CopiedBytes::Colour);
 
 // Region building: every pixel read with GetPixel, each run of
 // non-key pixels joined to the region as it closes.

@@ -22,6 +22,7 @@ class TestCtrl : public CQuillaneCtrl
 public:
     using CQuillaneCtrl::CreateOutlineLayer;
     using CQuillaneCtrl::DrawLayer;
+    using CQuillaneCtrl::HitTestLayers;
     using CQuillaneCtrl::RebuildComposite;
 
     using CQuillaneCtrl::m_bAutoBackground;
