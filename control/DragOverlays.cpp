@@ -43,6 +43,36 @@ inline bool OverlapOf(const CQuillaneLayer& layer, SIZE size, const WideRect& rc
     return true;
 }
 
+// True when a visible layer above the one at `index`, whose rectangle rc
+// is, overlaps it and blends.
+template <class SizeOf>
+bool BlendsOver(LayerStack& layers, int index, const WideRect& rc, SizeOf sizeOf)
+{
+    RECT rcOverlap;
+    for (int i = index + 1; i < layers.GetSize(); i++) {
+        const CQuillaneLayer& layer = layers[i];
+        if (layer.m_bVisible && BlendedDraw(layer) && layer.m_bitmap.GetSafeHandle() != nullptr &&
+            OverlapOf(layer, sizeOf(i), rc, &rcOverlap))
+            return true;
+    }
+    return false;
+}
+
+// Appends the overlays that make rc anew under the layer at `index`: the
+// background, then each layer below that shows there.
+template <class SizeOf>
+void MakeAnew(LayerStack& layers, int index, const WideRect& rc, SizeOf sizeOf, std::vector<DragOverlay>& found)
+{
+    found.push_back(DragOverlay{DragOverlay::Kind::Background, nullptr, rc.ToRect()});
+    RECT rcOverlap;
+    for (int i = 0; i < index; i++) {
+        CQuillaneLayer& layer = layers[i];
+        if ((layer.m_bVisible || layer.m_bDragging) && layer.m_bitmap.GetSafeHandle() != nullptr &&
+            OverlapOf(layer, sizeOf(i), rc, &rcOverlap))
+            found.push_back(DragOverlay{DragOverlay::Kind::Part, &layer, rcOverlap});
+    }
+}
+
 } // namespace
 
 std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, const std::vector<int>& dragged, RecordedSizes* pSizes)
@@ -81,9 +111,12 @@ std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, const std::vector<
             continue;
         ++next;
         if (pLayer->m_bDragging) {
+            const WideRect rc = LayerRect(*pLayer, sizeOf(i)).CutToInt();
+            if (!pLayer->m_bDragOnTop && BlendsOver(layers, i, rc, sizeOf))
+                MakeAnew(layers, i, rc, sizeOf, found);
             found.push_back(DragOverlay{DragOverlay::Kind::Whole, pLayer, RECT{}});
             pDragged = pLayer;
-            rcDragged = LayerRect(*pLayer, sizeOf(i)).CutToInt();
+            rcDragged = rc;
             if (!pLayer->m_bDragOnTop)
                 bRestore = true;
         }
@@ -98,7 +131,8 @@ std::vector<CQuillaneLayer*> DraggedLayers(const std::vector<DragOverlay>& found
     // A layer's live overlay and its outline come one after the other.
     std::vector<CQuillaneLayer*> dragged;
     for (const DragOverlay& overlay : found)
-        if (overlay.kind != DragOverlay::Kind::Part && (dragged.empty() || dragged.back() != overlay.pLayer))
+        if ((overlay.kind == DragOverlay::Kind::Whole || overlay.kind == DragOverlay::Kind::Outline) &&
+            (dragged.empty() || dragged.back() != overlay.pLayer))
             dragged.push_back(overlay.pLayer);
     return dragged;
 }
@@ -117,16 +151,18 @@ void DragOverlays::DrawOutline(const CQuillaneLayer& layer, CDC* pDC)
 void DrawDragOverlays(CDC* pDC, const std::vector<DragOverlay>& found, DragOverlays& overlays)
 {
     for (const DragOverlay& overlay : found) {
-        CQuillaneLayer& layer = *overlay.pLayer;
         switch (overlay.kind) {
         case DragOverlay::Kind::Part:
-            overlays.DrawPart(layer, overlay.rc);
+            overlays.DrawPart(*overlay.pLayer, overlay.rc);
             break;
         case DragOverlay::Kind::Whole:
-            overlays.DrawWhole(layer);
+            overlays.DrawWhole(*overlay.pLayer);
             break;
         case DragOverlay::Kind::Outline:
-            overlays.DrawOutline(layer, pDC);
+            overlays.DrawOutline(*overlay.pLayer, pDC);
+            break;
+        case DragOverlay::Kind::Background:
+            overlays.FillBackground(overlay.rc);
             break;
         }
     }

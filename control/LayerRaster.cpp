@@ -23,8 +23,13 @@ using gdi::PixelAccess;
 // client size.
 LayerDraw DrawOf(const CQuillaneLayer& layer, SIZE client)
 {
-    return LayerDraw{layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
-                     layer.m_crTransparent, client};
+    return LayerDraw{layer.m_ptPosition,
+                     layer.m_bitmap.GetBitmapDimension(),
+                     layer.m_bTransparent,
+                     layer.m_crTransparent,
+                     client,
+                     DrawnOpacity(layer),
+                     layer.m_bPerPixelAlpha};
 }
 
 // The bitmap's handle, as the platform's row operations take it.
@@ -84,7 +89,7 @@ bool SourcesOfVisibleLayers(LayerStack& layers, const PixelAccess& picture, SIZE
         if (!layer.m_bVisible || layer.m_bitmap.GetSafeHandle() == nullptr)
             continue;
         PixelAccess pixels;
-        if (BlendedDraw(layer) || !MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels))
+        if (!MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels))
             return false;
         ReadKeyColour(layer, KeyPixelRule::Drawing);
         LayerSource source;
@@ -139,11 +144,13 @@ bool PartsToPaint(CDC& dc, const CRgn* pUpdate, std::vector<RECT>* pParts)
 bool OverlaysInMemory(const std::vector<DragOverlay>& found)
 {
     for (const DragOverlay& overlay : found) {
+        if (overlay.kind == DragOverlay::Kind::Outline || overlay.kind == DragOverlay::Kind::Background)
+            continue;
         const CQuillaneLayer& layer = *overlay.pLayer;
-        if (overlay.kind == DragOverlay::Kind::Outline || layer.m_bitmap.GetSafeHandle() == nullptr)
+        if (layer.m_bitmap.GetSafeHandle() == nullptr)
             continue;
         PixelAccess pixels;
-        if (BlendedDraw(layer) || !MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels))
+        if (!MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels))
             return false;
         const CSize size = layer.m_bitmap.GetBitmapDimension();
         if (layer.m_bVisible && (size.cx != pixels.width || size.cy != pixels.height))
@@ -157,10 +164,11 @@ bool OverlaysInMemory(const std::vector<DragOverlay>& found)
 class OntoSurface : public DragOverlays
 {
 public:
-    OntoSurface(const PixelAccess& surface, const std::vector<RECT>& parts, SIZE client)
+    OntoSurface(const PixelAccess& surface, const std::vector<RECT>& parts, SIZE client, COLORREF crBackground)
         : m_surface(surface)
         , m_parts(parts)
         , m_client(client)
+        , m_background(gdi::ColourToPixel(crBackground))
     {}
 
     void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) override
@@ -173,8 +181,13 @@ public:
         if (!RectInLayer(rcOverlap, layer, &rcPart) || !MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels) ||
             !gdi::AccessPixelRect(pixels, rcPart, &part))
             return;
-        const LayerDraw draw{POINT{rcOverlap.left, rcOverlap.top}, SIZE{part.width, part.height}, layer.m_bTransparent,
-                             layer.m_crTransparent, m_client};
+        const LayerDraw draw{POINT{rcOverlap.left, rcOverlap.top},
+                             SIZE{part.width, part.height},
+                             layer.m_bTransparent,
+                             layer.m_crTransparent,
+                             m_client,
+                             DrawnOpacity(layer),
+                             layer.m_bPerPixelAlpha};
         for (const RECT& rcClip : m_parts)
             DrawClipped(part, draw, rcClip, nullptr);
     }
@@ -210,11 +223,15 @@ public:
             {frame.left, frame.top, frame.left + 1, frame.bottom},
             {frame.right - 1, frame.top, frame.right, frame.bottom},
         };
-        const WideRect client{0, 0, m_client.cx, m_client.cy};
-        const WideRect surface{0, 0, m_surface.width, m_surface.height};
         for (const RECT& rcClip : m_parts)
             for (const WideRect& edge : edges)
-                Fill(edge.CutTo(surface.CutTo(WideRect::Of(rcClip)).CutTo(client)), colour);
+                Fill(edge.CutTo(Shown(rcClip)), colour);
+    }
+
+    void FillBackground(const RECT& rc) override
+    {
+        for (const RECT& rcClip : m_parts)
+            Fill(WideRect::Of(rc).CutTo(Shown(rcClip)), m_background);
     }
 
 private:
@@ -224,6 +241,15 @@ private:
         LayerSource source;
         if (MakeSource(pixels, draw, m_surface, rcClip, hbmRuns, &source))
             source.Draw(m_surface);
+    }
+
+    // What a fill may change of the part rcClip being painted: its pixels
+    // inside the surface and the client area.
+    WideRect Shown(const RECT& rcClip) const
+    {
+        const WideRect client{0, 0, m_client.cx, m_client.cy};
+        const WideRect surface{0, 0, m_surface.width, m_surface.height};
+        return surface.CutTo(WideRect::Of(rcClip)).CutTo(client);
     }
 
     // Fills rc of the surface with colour.
@@ -239,6 +265,7 @@ private:
     const PixelAccess& m_surface;
     const std::vector<RECT>& m_parts;
     SIZE m_client;
+    std::uint32_t m_background;
 };
 
 } // namespace
@@ -294,7 +321,7 @@ bool DrawLayerInto(RasterPath path, CBitmap* pTarget, CQuillaneLayer* pLayer, SI
     // raster calls select them, is drawn a row at a time in memory.
     PixelAccess target;
     PixelAccess pixels;
-    if (path == RasterPath::RasterCalls || pTarget == nullptr || pLayer == nullptr || BlendedDraw(*pLayer) ||
+    if (path == RasterPath::RasterCalls || pTarget == nullptr || pLayer == nullptr ||
         pTarget->GetSafeHandle() == pLayer->m_bitmap.GetSafeHandle() ||
         !MemoryPixels(pLayer->m_bitmap, PixelUse::Read, &pixels) || !MemoryPixels(*pTarget, PixelUse::Write, &target))
         return rastercalls::DrawLayer(pTarget, pLayer, client);
@@ -336,7 +363,7 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
 }
 
 void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client,
-                 const CRgn* pUpdate, const std::vector<DragOverlay>* pFound)
+                 COLORREF crBackground, const CRgn* pUpdate, const std::vector<DragOverlay>* pFound)
 {
     // The composite goes straight onto the window's surface, and the
     // overlays of a drag are drawn over it there, each cut to the parts of
@@ -355,7 +382,7 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
     if (path == RasterPath::RasterCalls || !PartsToPaint(dc, pUpdate, &parts) ||
         !gdi::AccessDCPixels(dc.GetSafeHdc(), &surface) ||
         !gdi::AccessBitmapPixelsToRead(HandleOf(composite), &picture) || !OverlaysInMemory(found)) {
-        rastercalls::PaintOverCopy(dc, composite, layers, client);
+        rastercalls::PaintOverCopy(dc, composite, layers, client, crBackground);
         return;
     }
 
@@ -369,7 +396,7 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
         if (gdi::AccessPixelRect(picture, rcPart, &from) && gdi::AccessPixelRect(surface, rcPart, &to))
             gdi::CopyColourPixels(to, from);
     }
-    OntoSurface overlays(surface, parts, client);
+    OntoSurface overlays(surface, parts, client, crBackground);
     DrawDragOverlays(&dc, found, overlays);
 }
 

@@ -413,7 +413,7 @@ void CQuillaneCtrl::OnPaint()
     rgnUpdate.CreateRectRgn(0, 0, 0, 0);
     const bool bUpdate = GetUpdateRgn(&rgnUpdate, FALSE) != ERROR;
     CPaintDC dc(this);
-    quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this),
+    quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this), m_crBackground,
                                    bUpdate ? &rgnUpdate : nullptr, &found);
 }
 

@@ -84,14 +84,15 @@ void DrawKeyedByRasterCalls(CDC& dcLayer, CDC& dcTarget, int W, int H, POINT P, 
 // byte of every pixel and keeps its colour.
 constexpr DWORD kDestAndPattern = 0x00A000C9;
 
-// Clears the fourth byte of the pixels of rc in dc's bitmap: what a blended
-// draw leaves is a picture of colours, as every other draw leaves one.
-void ClearFourthBytes(CDC& dc, const RECT& rc)
+// Clears the fourth byte of the w x h pixels at (x, y) of dc's bitmap: what
+// a blended draw leaves is a picture of colours, as every other draw leaves
+// one.
+void ClearFourthBytes(CDC& dc, int x, int y, int w, int h)
 {
     CBrush white;
     white.CreateSolidBrush(RGB(255, 255, 255));
     CBrush* pOldBrush = dc.SelectObject(&white);
-    dc.PatBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, kDestAndPattern);
+    dc.PatBlt(x, y, w, h, kDestAndPattern);
     if (pOldBrush != nullptr)
         dc.SelectObject(pOldBrush);
     white.DeleteObject();
@@ -117,7 +118,7 @@ void DrawBlendedByRasterCalls(CDC& dcLayer, CDC& dcTarget, const CQuillaneLayer&
         const int w = std::min(reach.cx, bitmap.cx);
         const int h = std::min(reach.cy, bitmap.cy);
         if (dcTarget.AlphaBlend(P.x, P.y, w, h, &dcLayer, 0, 0, w, h, blend))
-            ClearFourthBytes(dcTarget, CRect(P, CSize(w, h)));
+            ClearFourthBytes(dcTarget, P.x, P.y, w, h);
         return;
     }
     if (recorded.cx <= 0 || recorded.cy <= 0)
@@ -363,7 +364,7 @@ void Compose(CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE
 // Painting over a copy
 // ---------------------------------------------------------------------------
 
-void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client)
+void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client, COLORREF crBackground)
 {
     // Painting never draws into the composite: it draws over a copy.
     CBitmap bmpWork;
@@ -380,10 +381,11 @@ void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE c
     class OntoCopy : public DragOverlays
     {
     public:
-        OntoCopy(CDC& dc, CBitmap& work, SIZE client)
+        OntoCopy(CDC& dc, CBitmap& work, SIZE client, COLORREF crBackground)
             : m_dc(dc)
             , m_work(work)
             , m_client(client)
+            , m_crBackground(crBackground)
         {}
         void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) override
         {
@@ -401,13 +403,24 @@ void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE c
             delete pPiece;
         }
         void DrawWhole(CQuillaneLayer& layer) override { DrawLayer(&m_work, &layer, m_client); }
+        void FillBackground(const RECT& rc) override
+        {
+            CDC dcWork;
+            dcWork.CreateCompatibleDC(&m_dc);
+            CBitmap* pOld = dcWork.SelectObject(&m_work);
+            dcWork.FillSolidRect(&rc, m_crBackground);
+            if (pOld != nullptr)
+                dcWork.SelectObject(pOld);
+            dcWork.DeleteDC();
+        }
 
     private:
         CDC& m_dc;
         CBitmap& m_work;
         SIZE m_client;
+        COLORREF m_crBackground;
     };
-    OntoCopy overlays(dc, bmpWork, client);
+    OntoCopy overlays(dc, bmpWork, client, crBackground);
     DrawDragOverlays(&dc, FindDragOverlays(layers, LayersInDrag(layers)), overlays);
 
     CBitmap* pOldBitmap = dcMem.SelectObject(&bmpWork);

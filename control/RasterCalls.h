@@ -30,8 +30,8 @@ bool DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer, SIZE client);
 void Compose(CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client, CDC* pDC);
 
 // OnPaint, after BeginPaint: the composite copied by CopyBitmap above, the
-// overlays of a drag drawn over the copy by DrawLayer above, the copy put on
-// the window.
-void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client);
+// overlays of a drag drawn over the copy by DrawLayer above (the background
+// by FillSolidRect), the copy put on the window.
+void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client, COLORREF crBackground);
 
 } // namespace quillane::control::rastercalls

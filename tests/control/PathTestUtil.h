@@ -151,7 +151,7 @@ protected:
         if (reference) {
             CPaintDC dc(m_ctrl.get());
             quillane::control::PaintLayers(RasterPath::RasterCalls, dc, m_ctrl->m_bmpComposite, m_ctrl->m_layers,
-                                           m_ctrl->ClientSize());
+                                           m_ctrl->ClientSize(), m_ctrl->GetBackgroundColor());
         } else {
             m_ctrl->UpdateWindow();
         }
