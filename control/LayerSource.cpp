@@ -28,23 +28,10 @@ namespace sourcekernels {
 
 namespace {
 
-// Clears the fourth byte of the n pixels from d.
-inline void ClearFourthBytes(std::uint32_t* d, int n)
-{
-    constexpr int kBlock = 8;
-    int x = 0;
-    for (; x + kBlock <= n; x += kBlock)
-        for (int k = 0; k < kBlock; k++)
-            d[x + k] &= gdi::kColourMask;
-    for (; x < n; x++)
-        d[x] &= gdi::kColourMask;
-}
-
-// BlendRow, then the fourth bytes cleared: the span of a Blend source.
+// BlendColourRow: the span of a Blend source.
 inline void BlendColours(std::uint32_t* d, const std::uint32_t* s, int n, const LayerSource& source)
 {
-    gdi::BlendRow(d, s, n, source.opacity, source.bSourceAlpha);
-    ClearFourthBytes(d, n);
+    gdi::BlendColourRow(d, s, n, source.opacity, source.bSourceAlpha);
 }
 
 // Pixels of a keyed span looked at in one go: room for their run edges.

@@ -36,7 +36,7 @@ enum class SourceKernel
     Opaque,     // every pixel copied, all four bytes (BitBlt, SRCCOPY)
     Keyed,      // every pixel compared with the key; the others copied without their fourth byte
     Runs,       // the key runs of the bitmap painted as they were kept (KeyRuns); the bitmap never read
-    Blend,      // every pixel blended as AlphaBlend blends it (BlendRow), then its fourth byte cleared
+    Blend,      // every pixel blended as AlphaBlend blends it, without its fourth byte (BlendColourRow)
     BlendKeyed, // every pixel compared with the key; the others blended as by Blend
 };
 
@@ -164,10 +164,11 @@ constexpr int kInlineRunPixels = 8;
 // of the AVX2 loop cost more than such a run's stores (a mask's ends).
 constexpr int kInlineFillPixels = 128;
 
-// The n pixels from d blended with those from s (BlendRow), the fourth byte
-// of each then cleared: the pixels of AlphaBlend followed by a clearing of
-// that byte. With the key set (key), the pixels of s that are the key leave
-// d as it is.
+// The n pixels from d blended with those from s (BlendColourRow): the
+// pixels of AlphaBlend followed by a clearing of the fourth byte, but where
+// the source is transparent, which leaves the target as it is (every picture
+// the control composes holds 0 there). Drawn by BlendKeyed, the pixels of s
+// that are the key leave d as it is too.
 void BlendSpan(std::uint32_t* d, const std::uint32_t* s, int n, const LayerSource& source);
 
 // The n pixels d take the value v.
