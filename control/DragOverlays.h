@@ -69,10 +69,11 @@ private:
 // - the frame of an outline drag.
 // A layer that blends (BlendedDraw) cannot be drawn over the composite again,
 // which holds it already: blended twice, it would show darker. So before a
-// live-dragged layer D that is not drag-on-top, under a visible layer that
-// blends and overlaps it, D's rectangle is made anew: the background, then
-// the part there of each layer below D that shows (visible, or dragged live).
-// (An outline frame of a layer below D is not drawn again there.)
+// live-dragged layer D that is not drag-on-top, under visible layers that
+// blend and overlap it, the box of their parts over D is made anew: the
+// background, then the part there of each layer below D that shows (visible,
+// or dragged live). (An outline frame of a layer below D is not drawn again
+// there.)
 // `dragged` are the indices of the layers in the drag, bottom first (as
 // LayersInDrag finds them): only they and the layers above the lowest of
 // them are looked at. Their recorded sizes come from `pSizes` when given (a
