@@ -106,6 +106,17 @@ void BM_SpriteRefresh(benchmark::State& state, int n, int w, int h, bool bAlpha)
     scene.Update();
 }
 
+// Refresh of a soft picture of the client size over a photograph: one wide
+// layer blended by its alpha, beside the thousand small ones of the alpha
+// sprite scene.
+void BM_SoftOverlayRefresh(benchmark::State& state, int w, int h)
+{
+    Scene& scene = Scene::SoftOverlay(w, h);
+    for (auto _ : state)
+        scene.Ctrl().Refresh();
+    scene.Update();
+}
+
 void BM_SpriteDragStep(benchmark::State& state, int n, int w, int h, bool bAlpha)
 {
     DragSteps(state, Scene::Sprites(n, w, h, bAlpha), DraggedSprite(n));
@@ -178,6 +189,8 @@ void RegisterControlBenchmarks()
         Configure(
             benchmark::RegisterBenchmark(("PaintDrag/under3/" + size).c_str(), BM_PaintDrag, s.w, s.h, Drag::Under));
         Configure(benchmark::RegisterBenchmark(("DragStep/live/" + size).c_str(), BM_DragStep, s.w, s.h, true));
+        Configure(
+            benchmark::RegisterBenchmark(("SoftOverlay/Refresh/" + size).c_str(), BM_SoftOverlayRefresh, s.w, s.h));
         Configure(benchmark::RegisterBenchmark(("DragStep/outline/" + size).c_str(), BM_DragStep, s.w, s.h, false));
     }
     for (const bool bAlpha : {false, true})

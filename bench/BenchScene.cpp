@@ -130,7 +130,7 @@ void MakeKeyedField(CBitmap& out, int w, int h)
 namespace {
 
 // Scenes by (sprite count, width, height, soft sprites); the demo's scene
-// counts 0 sprites.
+// counts 0 sprites, the soft overlay's -1.
 std::map<std::tuple<int, int, int, bool>, std::unique_ptr<Scene>>& Scenes()
 {
     static auto* scenes = new std::map<std::tuple<int, int, int, bool>, std::unique_ptr<Scene>>;
@@ -168,6 +168,24 @@ Scene& Scene::Sprites(int n, int w, int h, bool bAlpha)
     if (!scene) {
         scene.reset(new Scene(w, h));
         scene->AddSprites(n, bAlpha);
+        scene->Finish();
+    }
+    return *scene;
+}
+
+Scene& Scene::SoftOverlay(int w, int h)
+{
+    std::unique_ptr<Scene>& scene = Scenes()[{-1, w, h, true}];
+    if (!scene) {
+        scene.reset(new Scene(w, h));
+        CBitmap background;
+        MakeTiled(background, ThePictures().hurricane, w, h);
+        scene->AddPicture(kSpriteBase, background, POINT{0, 0}, false);
+        CQuillaneLayer layer;
+        layer.m_nID = kSpriteBase + 1;
+        MakeSoftOverlay(layer, w, h);
+        scene->m_ctrl->AddLayer(layer);
+        scene->m_ids.push_back(layer.m_nID);
         scene->Finish();
     }
     return *scene;

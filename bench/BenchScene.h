@@ -7,6 +7,7 @@
 
 #include "QuillaneCtrl.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,13 @@ inline int DraggedSprite(int n)
 // the photograph with a soft edge, over a soft shadow, premultiplied, with
 // per-pixel alpha (BenchAlphaScene.cpp).
 void MakeSoftSprite(CQuillaneLayer& layer, CBitmap& photo, int k);
+// Writes w x h premultiplied pixels (rows `stride` apart) of soft discs
+// covering some 40% of them and a veil of half alpha over a band, on a
+// transparent ground.
+void DrawSoftPicture(std::uint32_t* pixels, int w, int h, int stride);
+// Makes the layer's bitmap a soft picture of w x h (DrawSoftPicture), with
+// per-pixel alpha.
+void MakeSoftOverlay(CQuillaneLayer& layer, int w, int h);
 
 // A top-level window holding the control with its layers, refreshed and
 // painted once. Scenes are made once per kind and size and kept for the
@@ -101,6 +109,8 @@ public:
     // n sprites over a photograph, at fixed pseudo-random places: opaque and
     // keyed ones, or soft ones with per-pixel alpha.
     static Scene& Sprites(int n, int w, int h, bool bAlpha = false);
+    // A soft picture of the client size (MakeSoftOverlay) over a photograph.
+    static Scene& SoftOverlay(int w, int h);
     // Closes every scene's windows; before the application object goes.
     static void DestroyAll();
 

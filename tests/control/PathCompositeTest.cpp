@@ -325,6 +325,66 @@ TEST_F(WindowPathTest, CompositeOfLayersWithAlpha)
     }
 }
 
+// Whatever the owner writes into a soft layer, the next composite shows the
+// layer as it is, and so does the one after: colours drawn with a COLORREF
+// (alpha 0, which a blend adds), bits set, the storage written. Wide layers,
+// as anything kept with a bitmap to draw it faster would be kept for.
+TEST_F(LargeWindowPathTest, SoftLayersShowWhatIsWrittenIntoThem)
+{
+    Add(1, Noise(m_w, m_h, 3, {kBlack, kGrey, kBlue}), {0, 0}, false);
+    CQuillaneLayer& soft = AddSoft(2, {m_w, m_h - 4}, 9, {0, 2}, false, true, 255);
+    AddSoft(3, {300, 140}, 10, {120, 90}, true, true, 255);
+    ExpectSameComposite();
+    ExpectSameComposite();
+    auto drawInto = [&](int nID, const std::function<void(CDC&)>& draw) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* pOld = dc.SelectObject(&m_ctrl->FindLayer(nID)->m_bitmap);
+        draw(dc);
+        dc.SelectObject(pOld);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a colour filled in at the ends of the rows",
+         [&] {
+             drawInto(2, [&](CDC& dc) {
+                 dc.FillSolidRect(0, 0, 3, 200, kBlue);
+                 dc.FillSolidRect(m_w - 2, 5, 2, 90, kKey);
+             });
+         }},
+        {"pixels set", [&] { drawInto(3, [](CDC& dc) { dc.SetPixel(0, 0, kRed); }); }},
+        {"bits set: opaque at the ends, transparent between",
+         [&] {
+             const int w = m_w;
+             const int h = m_h - 4;
+             std::vector<std::uint32_t> bits(static_cast<std::size_t>(w) * h, 0);
+             for (int y = 0; y < h; y++)
+                 bits[static_cast<std::size_t>(y) * w] = bits[static_cast<std::size_t>(y) * w + w - 1] = 0xFF123456u;
+             const BITMAPINFO bi = DibInfo(w, -h, 32);
+             CDC dc;
+             dc.CreateCompatibleDC(nullptr);
+             ASSERT_EQ(::SetDIBits(dc.GetSafeHdc(), static_cast<HBITMAP>(soft.m_bitmap.GetSafeHandle()), 0, h,
+                                   bits.data(), &bi, DIB_RGB_COLORS),
+                       h);
+         }},
+        {"written through its storage", [&] { MarkFourthBytes(m_ctrl->FindLayer(3)->m_bitmap); }},
+        {"moved partly outside",
+         [&] {
+             m_ctrl->SetLayerPosition(2, {-7, 4});
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSameComposite();
+        ExpectSameComposite();
+    }
+}
+
 // A large picture of soft layers: wide ones that span the rows, narrow ones
 // whose rows are asked for ahead.
 TEST_F(LargeWindowPathTest, CompositeOfLayersWithAlpha)
