@@ -1,6 +1,6 @@
 // quillane_bench: the control's speed at three client sizes beside one
 // memcpy of a frame, QPainter composing the same scene and a QGraphicsView
-// showing the sprite scenes. After the usual report it prints seven ratios,
+// showing the sprite scenes. After the usual report it prints nine ratios,
 // from the medians (and the minima) of the repetitions, at 3840 x 2160 but
 // where a size is named:
 //   drag step of the chainsaw / memcpy of one frame  (the slower of live and outline)
