@@ -1,6 +1,6 @@
-// CQuillaneCtrl: a child window that shows a stack of bitmap layers, opaque
-// or with a key colour left out, composed off-screen over a background
-// colour. Layers can be dragged with the left mouse button, live or by an
+// CQuillaneCtrl: a child window that shows a stack of bitmap layers, opaque,
+// with a key colour left out or blended by their alpha and opacity, composed
+// off-screen over a background colour. Layers can be dragged with the left mouse button, live or by an
 // outline, and the layer under the cursor gives its text to a tooltip.
 //
 // Including this header gives an owner everything the control's interface

@@ -39,7 +39,7 @@ public:
     bool m_bPerPixelAlpha;    // each pixel's fourth byte is its alpha, premultiplied
     int m_nOpacity;           // 0 (not drawn, not hit) to 255 (as the pixels are)
     CBitmap m_bitmap;         // the picture
-    CRgn m_rgn;               // the hit region (non-key pixels), client coordinates
+    CRgn m_rgn;               // the hit region (non-key or half-opaque pixels), client coordinates
 
 protected:
     void Copy(const CQuillaneLayer& layer);

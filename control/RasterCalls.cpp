@@ -180,27 +180,76 @@ void JoinRunsByPixel(CRgn& rgn, int w, int h, InRegion inRegion)
 }
 
 // The alpha of every pixel of the bitmap, rows top first, as GetDIBits
-// reads them at 32 bits a pixel; empty when they cannot be read.
+// reads them into a buffer of 32 bits a pixel (CopyBitmap's, rows bottom
+// first); empty when they cannot be read.
 std::vector<BYTE> AlphaOfPixels(const CBitmap& bitmap, int w, int h)
 {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    std::vector<BYTE> alpha;
+    BITMAPINFO* pbmi = CreateBitmapInfo32(w, h);
+    if (pbmi == nullptr)
+        return alpha;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     HDC hdcScreen = ::GetDC(nullptr);
     const int nRead = ::GetDIBits(hdcScreen, static_cast<HBITMAP>(bitmap.GetSafeHandle()), 0, static_cast<UINT>(h),
-                                  pixels.data(), &bi, DIB_RGB_COLORS);
+                                  pixels.data(), pbmi, DIB_RGB_COLORS);
     ::ReleaseDC(nullptr, hdcScreen);
-    std::vector<BYTE> alpha;
-    if (nRead == h)
-        for (const std::uint32_t p : pixels)
-            alpha.push_back(static_cast<BYTE>(p >> 24));
+    delete pbmi;
+    if (nRead != h)
+        return alpha;
+    alpha.reserve(pixels.size());
+    for (int y = h - 1; y >= 0; y--) {
+        const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        for (int x = 0; x < w; x++)
+            alpha.push_back(static_cast<BYTE>(row[x] >> 24));
+    }
     return alpha;
 }
+
+// The overlays of a drag drawn into a copy of the composite, each as
+// DrawLayer draws a layer; the part of a layer is a layer of its own, cut
+// from its bitmap.
+class OntoCopy : public DragOverlays
+{
+public:
+    OntoCopy(CDC& dc, CBitmap& work, SIZE client, COLORREF crBackground)
+        : m_dc(dc)
+        , m_work(work)
+        , m_client(client)
+        , m_crBackground(crBackground)
+    {}
+    void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) override
+    {
+        RECT rcSource;
+        if (!RectInLayer(rcOverlap, layer, &rcSource))
+            return;
+        CQuillaneLayer* pPiece = new CQuillaneLayer(layer);
+        // Drawn with the layer's key colour: no key pixel is read from
+        // the cut bitmap.
+        pPiece->m_ptTransparent.x = -1;
+        pPiece->m_ptTransparent.y = -1;
+        pPiece->m_ptPosition = POINT{rcOverlap.left, rcOverlap.top};
+        CopyBitmapRect(layer.m_bitmap, pPiece->m_bitmap, rcSource, &m_dc);
+        DrawLayer(&m_work, pPiece, m_client);
+        delete pPiece;
+    }
+    void DrawWhole(CQuillaneLayer& layer) override { DrawLayer(&m_work, &layer, m_client); }
+    void FillBackground(const RECT& rc) override
+    {
+        CDC dcWork;
+        dcWork.CreateCompatibleDC(&m_dc);
+        CBitmap* pOld = dcWork.SelectObject(&m_work);
+        dcWork.FillSolidRect(&rc, m_crBackground);
+        if (pOld != nullptr)
+            dcWork.SelectObject(pOld);
+        dcWork.DeleteDC();
+    }
+
+private:
+    CDC& m_dc;
+    CBitmap& m_work;
+    SIZE m_client;
+    COLORREF m_crBackground;
+};
 
 } // namespace
 
@@ -376,50 +425,6 @@ void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE c
     CDC dcMem;
     dcMem.CreateCompatibleDC(&dc);
 
-    // Each overlay is drawn into the copy as DrawLayer draws a layer; the
-    // part of a higher layer is a layer of its own, cut from its bitmap.
-    class OntoCopy : public DragOverlays
-    {
-    public:
-        OntoCopy(CDC& dc, CBitmap& work, SIZE client, COLORREF crBackground)
-            : m_dc(dc)
-            , m_work(work)
-            , m_client(client)
-            , m_crBackground(crBackground)
-        {}
-        void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) override
-        {
-            RECT rcSource;
-            if (!RectInLayer(rcOverlap, layer, &rcSource))
-                return;
-            CQuillaneLayer* pPiece = new CQuillaneLayer(layer);
-            // Drawn with the layer's key colour: no key pixel is read from
-            // the cut bitmap.
-            pPiece->m_ptTransparent.x = -1;
-            pPiece->m_ptTransparent.y = -1;
-            pPiece->m_ptPosition = POINT{rcOverlap.left, rcOverlap.top};
-            CopyBitmapRect(layer.m_bitmap, pPiece->m_bitmap, rcSource, &m_dc);
-            DrawLayer(&m_work, pPiece, m_client);
-            delete pPiece;
-        }
-        void DrawWhole(CQuillaneLayer& layer) override { DrawLayer(&m_work, &layer, m_client); }
-        void FillBackground(const RECT& rc) override
-        {
-            CDC dcWork;
-            dcWork.CreateCompatibleDC(&m_dc);
-            CBitmap* pOld = dcWork.SelectObject(&m_work);
-            dcWork.FillSolidRect(&rc, m_crBackground);
-            if (pOld != nullptr)
-                dcWork.SelectObject(pOld);
-            dcWork.DeleteDC();
-        }
-
-    private:
-        CDC& m_dc;
-        CBitmap& m_work;
-        SIZE m_client;
-        COLORREF m_crBackground;
-    };
     OntoCopy overlays(dc, bmpWork, client, crBackground);
     DrawDragOverlays(&dc, FindDragOverlays(layers, LayersInDrag(layers)), overlays);
 
