@@ -7,8 +7,9 @@
 // MulDiv255's result, and join the lanes back before the saturating add.
 // The SSE2 loop needs nothing beyond x86-64's baseline; the AVX2 and
 // AVX-512 ones are picked a call at a time on processors that have them.
-// Each loop stores each pixel it blends ANDed with `kept`: every byte for
-// BlendRow, the colour bytes alone for BlendColourRow.
+// Each loop stores each pixel it blends ANDed with kKept, known when it is
+// compiled: every byte for BlendRow (the AND then costs nothing), the colour
+// bytes alone for BlendColourRow.
 // Every AVX loop clears the upper halves of the vector registers before it
 // calls or returns, which the compiler does not always do: SSE code run
 // after (in other libraries too) would otherwise run several times slower.
@@ -23,6 +24,9 @@
 namespace quillane::gdi {
 
 namespace {
+
+// What BlendRow keeps of each pixel it stores: every byte.
+constexpr std::uint32_t kAllBytes = 0xFFFFFFFFu;
 
 // One pixel's arithmetic two bytes to a 32-bit word (blue and red, green
 // and alpha, each in a 16-bit field), for the pixels the vector loops leave
@@ -47,8 +51,8 @@ inline std::uint32_t AddBytesSaturated(std::uint32_t p, std::uint32_t q)
 }
 
 // The pixels from x on one at a time, as BlendPixel blends them.
-void BlendPixelsFrom(int x, std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t k, bool bSourceAlpha,
-                     std::uint32_t kept)
+template <std::uint32_t kKept>
+void BlendPixelsFrom(int x, std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t k, bool bSourceAlpha)
 {
     const std::uint32_t opaque = bSourceAlpha ? 0 : kAlphaMask;
     for (; x < n; x++) {
@@ -57,7 +61,7 @@ void BlendPixelsFrom(int x, std::uint32_t* d, const std::uint32_t* s, int n, std
             continue;
         if (k != 255)
             p = ScaleBytes(p, k);
-        d[x] = (p >= kAlphaMask ? p : AddBytesSaturated(p, ScaleBytes(d[x], 255 - (p >> 24)))) & kept;
+        d[x] = (p >= kAlphaMask ? p : AddBytesSaturated(p, ScaleBytes(d[x], 255 - (p >> 24)))) & kKept;
     }
 }
 
@@ -137,8 +141,9 @@ inline __m128i OverSse2(__m128i p, __m128i q)
 
 // The `count` pixels (0 to 7) after the last whole block of eight: four at a
 // time in SSE, the rest one at a time.
+template <std::uint32_t kKept>
 [[gnu::target("avx2")]] inline void BlendPartAvx2(std::uint32_t* d, const std::uint32_t* s, int count, std::uint8_t k,
-                                                  bool bSourceAlpha, std::uint32_t kept)
+                                                  bool bSourceAlpha)
 {
     int x = 0;
     if (count >= 4) {
@@ -150,11 +155,11 @@ inline __m128i OverSse2(__m128i p, __m128i q)
                 p = ScaleSse2(p, _mm_set1_epi16(k));
             auto* to = reinterpret_cast<__m128i*>(d);
             _mm_storeu_si128(to,
-                             _mm_and_si128(OverSse2(p, _mm_loadu_si128(to)), _mm_set1_epi32(static_cast<int>(kept))));
+                             _mm_and_si128(OverSse2(p, _mm_loadu_si128(to)), _mm_set1_epi32(static_cast<int>(kKept))));
         }
         x = 4;
     }
-    BlendPixelsFrom(x, d, s, count, k, bSourceAlpha, kept);
+    BlendPixelsFrom<kKept>(x, d, s, count, k, bSourceAlpha);
 }
 
 // AVX-512 (its byte and word instructions), sixteen pixels a vector, the
@@ -189,8 +194,9 @@ inline __m128i OverSse2(__m128i p, __m128i q)
 
 // The pixels of `lanes` (a bit each) of sixteen blended, those of them that
 // are not 0 (transparent) stored.
+template <std::uint32_t kKept>
 [[gnu::target("avx512bw")]] inline void BlendLanesAvx512(std::uint32_t* d, const std::uint32_t* s, __mmask16 lanes,
-                                                         __m512i opaque, __m512i scale, bool bScaled, __m512i kept)
+                                                         __m512i opaque, __m512i scale, bool bScaled)
 {
     __m512i p = _mm512_or_si512(_mm512_maskz_loadu_epi32(lanes, s), opaque);
     lanes = _mm512_mask_test_epi32_mask(lanes, p, p);
@@ -198,28 +204,30 @@ inline __m128i OverSse2(__m128i p, __m128i q)
         return;
     if (bScaled)
         p = ScaleAvx512(p, scale);
-    _mm512_mask_storeu_epi32(d, lanes, _mm512_and_si512(OverAvx512(p, _mm512_maskz_loadu_epi32(lanes, d)), kept));
+    _mm512_mask_storeu_epi32(d, lanes,
+                             _mm512_and_si512(OverAvx512(p, _mm512_maskz_loadu_epi32(lanes, d)),
+                                              _mm512_set1_epi32(static_cast<int>(kKept))));
 }
 
 #endif
 
-void BlendRowsScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha,
-                     std::uint32_t kept)
+template <std::uint32_t kKept>
+void BlendRowsScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
     if (k != 0)
-        BlendPixelsFrom(0, d, s, n, k, bSourceAlpha, kept);
+        BlendPixelsFrom<kKept>(0, d, s, n, k, bSourceAlpha);
 }
 
 #if defined(QUILLANE_AVX2_ROWS)
 
-void BlendRowsSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha,
-                   std::uint32_t kept)
+template <std::uint32_t kKept>
+void BlendRowsSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
     if (k == 0)
         return;
     const __m128i opaque = _mm_set1_epi32(bSourceAlpha ? 0 : static_cast<int>(kAlphaMask));
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaMask));
-    const __m128i keep = _mm_set1_epi32(static_cast<int>(kept));
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(kKept));
     const __m128i zero = _mm_setzero_si128();
     const __m128i scale = _mm_set1_epi16(k);
     int x = 0;
@@ -236,17 +244,18 @@ void BlendRowsSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t
             p = ScaleSse2(p, scale);
         _mm_storeu_si128(to, _mm_and_si128(OverSse2(p, _mm_loadu_si128(to)), keep));
     }
-    BlendPixelsFrom(x, d, s, n, k, bSourceAlpha, kept);
+    BlendPixelsFrom<kKept>(x, d, s, n, k, bSourceAlpha);
 }
 
+template <std::uint32_t kKept>
 [[gnu::target("avx2")]] void BlendRowsAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k,
-                                           bool bSourceAlpha, std::uint32_t kept)
+                                           bool bSourceAlpha)
 {
     if (k == 0 || n <= 0)
         return;
     const __m256i opaque = _mm256_set1_epi32(bSourceAlpha ? 0 : static_cast<int>(kAlphaMask));
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
-    const __m256i keep = _mm256_set1_epi32(static_cast<int>(kept));
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(kKept));
     const __m256i scale = _mm256_set1_epi16(k);
     const bool bScaled = k != 255;
     int x = 0;
@@ -263,17 +272,18 @@ void BlendRowsSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t
         _mm256_storeu_si256(to, _mm256_and_si256(BlendAvx2(p, _mm256_loadu_si256(to), scale, bScaled), keep));
     }
     _mm256_zeroupper();
-    BlendPartAvx2(d + x, s + x, n - x, k, bSourceAlpha, kept);
+    BlendPartAvx2<kKept>(d + x, s + x, n - x, k, bSourceAlpha);
 }
 
+template <std::uint32_t kKept>
 [[gnu::target("avx512bw")]] void BlendRowsAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k,
-                                                 bool bSourceAlpha, std::uint32_t kept)
+                                                 bool bSourceAlpha)
 {
     if (k == 0 || n <= 0)
         return;
     const __m512i opaque = _mm512_set1_epi32(bSourceAlpha ? 0 : static_cast<int>(kAlphaMask));
     const __m512i alpha = _mm512_set1_epi32(static_cast<int>(kAlphaMask));
-    const __m512i keep = _mm512_set1_epi32(static_cast<int>(kept));
+    const __m512i keep = _mm512_set1_epi32(static_cast<int>(kKept));
     const __m512i scale = _mm512_set1_epi16(k);
     const bool bScaled = k != 255;
     int x = 0;
@@ -290,24 +300,25 @@ void BlendRowsSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t
             d + x, _mm512_and_si512(OverAvx512(bScaled ? ScaleAvx512(p, scale) : p, _mm512_loadu_si512(d + x)), keep));
     }
     if (x < n)
-        BlendLanesAvx512(d + x, s + x, static_cast<__mmask16>((1u << (n - x)) - 1), opaque, scale, bScaled, keep);
+        BlendLanesAvx512<kKept>(d + x, s + x, static_cast<__mmask16>((1u << (n - x)) - 1), opaque, scale, bScaled);
     _mm256_zeroupper();
 }
 
 #endif
 
 // The loop for the processor, once.
-void BlendRows(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha, std::uint32_t kept)
+template <std::uint32_t kKept>
+void BlendRows(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
 #if defined(QUILLANE_AVX2_ROWS)
     if (detail::HasAvx512())
-        BlendRowsAvx512(d, s, n, k, bSourceAlpha, kept);
+        BlendRowsAvx512<kKept>(d, s, n, k, bSourceAlpha);
     else if (detail::HasAvx2())
-        BlendRowsAvx2(d, s, n, k, bSourceAlpha, kept);
+        BlendRowsAvx2<kKept>(d, s, n, k, bSourceAlpha);
     else
-        BlendRowsSse2(d, s, n, k, bSourceAlpha, kept);
+        BlendRowsSse2<kKept>(d, s, n, k, bSourceAlpha);
 #else
-    BlendRowsScalar(d, s, n, k, bSourceAlpha, kept);
+    BlendRowsScalar<kKept>(d, s, n, k, bSourceAlpha);
 #endif
 }
 
@@ -315,56 +326,56 @@ void BlendRows(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, 
 
 void detail::BlendRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-    BlendRowsScalar(d, s, n, k, bSourceAlpha, 0xFFFFFFFFu);
+    BlendRowsScalar<kAllBytes>(d, s, n, k, bSourceAlpha);
 }
 
 void detail::BlendColourRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-    BlendRowsScalar(d, s, n, k, bSourceAlpha, kColourMask);
+    BlendRowsScalar<kColourMask>(d, s, n, k, bSourceAlpha);
 }
 
 #if defined(QUILLANE_AVX2_ROWS)
 
 void detail::BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-    BlendRowsSse2(d, s, n, k, bSourceAlpha, 0xFFFFFFFFu);
+    BlendRowsSse2<kAllBytes>(d, s, n, k, bSourceAlpha);
 }
 
 void detail::BlendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-    BlendRowsAvx2(d, s, n, k, bSourceAlpha, 0xFFFFFFFFu);
+    BlendRowsAvx2<kAllBytes>(d, s, n, k, bSourceAlpha);
 }
 
 void detail::BlendRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-    BlendRowsAvx512(d, s, n, k, bSourceAlpha, 0xFFFFFFFFu);
+    BlendRowsAvx512<kAllBytes>(d, s, n, k, bSourceAlpha);
 }
 
 void detail::BlendColourRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-    BlendRowsSse2(d, s, n, k, bSourceAlpha, kColourMask);
+    BlendRowsSse2<kColourMask>(d, s, n, k, bSourceAlpha);
 }
 
 void detail::BlendColourRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-    BlendRowsAvx2(d, s, n, k, bSourceAlpha, kColourMask);
+    BlendRowsAvx2<kColourMask>(d, s, n, k, bSourceAlpha);
 }
 
 void detail::BlendColourRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-    BlendRowsAvx512(d, s, n, k, bSourceAlpha, kColourMask);
+    BlendRowsAvx512<kColourMask>(d, s, n, k, bSourceAlpha);
 }
 
 #endif
 
 void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-    BlendRows(d, s, n, k, bSourceAlpha, 0xFFFFFFFFu);
+    BlendRows<kAllBytes>(d, s, n, k, bSourceAlpha);
 }
 
 void BlendColourRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-    BlendRows(d, s, n, k, bSourceAlpha, kColourMask);
+    BlendRows<kColourMask>(d, s, n, k, bSourceAlpha);
 }
 
 void PremultiplyRow(std::uint32_t* d, const std::uint32_t* s, int n)
