@@ -2,6 +2,7 @@
 
 #include "DragSession.h"
 #include "KeyboardFocus.h"
+#include "LayerAlpha.h"
 #include "LayerRaster.h"
 #include "wndplatform.h"
 
@@ -73,6 +74,7 @@ bool CQuillaneCtrl::AddLayer(CQuillaneLayer& layer)
         return false;
     layer.m_nZOrder = nCount;
     m_layers.Add(layer);
+    quillane::control::StoreAlpha(m_layers[nCount]);
     return true;
 }
 
@@ -421,7 +423,7 @@ void CQuillaneCtrl::OnPaint()
     rgnUpdate.CreateRectRgn(0, 0, 0, 0);
     const bool bUpdate = GetUpdateRgn(&rgnUpdate, FALSE) != ERROR;
     CPaintDC dc(this);
-    quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this),
+    quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this), m_crBackground,
                                    bUpdate ? &rgnUpdate : nullptr, &found);
     DrawKeyboardFocus(dc);
 }
@@ -434,7 +436,9 @@ CQuillaneLayer* CQuillaneCtrl::HitTestLayers(const POINT& point)
 {
     for (int i = m_layers.GetUpperBound(); i >= 0; i--) {
         CQuillaneLayer* pLayer = &m_layers[i];
-        if (pLayer->m_bVisible && pLayer->m_bHasRegion && pLayer->m_rgn.PtInRegion(point))
+        // A layer of opacity 0 shows nothing, and the mouse goes through it.
+        if (pLayer->m_bVisible && pLayer->m_bHasRegion && quillane::control::DrawnOpacity(*pLayer) > 0 &&
+            pLayer->m_rgn.PtInRegion(point))
             return pLayer;
     }
     return nullptr;

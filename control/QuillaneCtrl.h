@@ -1,9 +1,10 @@
-// CQuillaneCtrl: a child window that shows a stack of bitmap layers, opaque
-// or with a key colour left out, composed off-screen over a background
-// colour. Layers can be dragged with the left mouse button, live or by an
-// outline, and the layer under the cursor gives its text to a tooltip. The
-// keyboard can move them too, once the owner switches that on; screen
-// readers see each layer as a picture; the parent hears of every move.
+// CQuillaneCtrl: a child window that shows a stack of bitmap layers, opaque,
+// with a key colour left out or blended by their alpha and opacity, composed
+// off-screen over a background colour. Layers can be dragged with the left
+// mouse button, live or by an outline, and the layer under the cursor gives
+// its text to a tooltip. The keyboard can move them too, once the owner
+// switches that on; screen readers see each layer as a picture; the parent
+// hears of every move.
 //
 // Including this header gives an owner everything the control's interface
 // uses: the window classes, the tooltip, the layer record and the bitmap
@@ -96,10 +97,34 @@ public:
     COLORREF GetLayerOutlineColor(int nID);
     int GetLayerZOrder(int nID);
 
+    // Alpha (QuillaneCtrlAlpha.cpp). A layer's opacity, 0 to 255, fades it as
+    // a whole, whatever its kind; at 0 it is neither drawn nor hit. With
+    // per-pixel alpha the fourth byte of each of its pixels is its alpha,
+    // premultiplied; AddLayer keeps that byte only for such a layer.
+    // SetLayerOpacity refuses an opacity outside 0 to 255; GetLayerOpacity
+    // gives -1 for an ID not in the stack.
+    bool SetLayerOpacity(int nID, int nOpacity);
+    int GetLayerOpacity(int nID);
+    bool SetLayerPerPixelAlpha(int nID, bool bPerPixelAlpha);
+    bool IsLayerPerPixelAlpha(int nID);
+    // Reads a picture file (PNG, JPEG, BMP or GIF) into the record's bitmap,
+    // its alpha premultiplied once, as drawing takes it: the one call that
+    // puts a picture with soft edges into a layer. m_bPerPixelAlpha is set
+    // when the picture has a pixel that is not fully opaque, and cleared
+    // otherwise. The size is recorded with the bitmap; the region is not
+    // made. S_OK, or CImage::Load's failure with the record unchanged.
+    HRESULT LoadLayerImage(CQuillaneLayer& layer, LPCTSTR pszFileName);
+    // The same for a picture of the module's resources, as
+    // CImage::LoadFromResource finds it: its BITMAP nIDResource, or else its
+    // PNG. False, the record unchanged, when there is neither or it cannot
+    // be read.
+    bool LoadLayerImageFromResource(CQuillaneLayer& layer, HINSTANCE hInstance, UINT nIDResource);
+
     // Centres the layer in the client area (the region is not moved).
     bool CenterLayer(int nID);
     bool CenterLayer(CQuillaneLayer& layer);
-    // Builds the layer's hit region from its non-key pixels, at the bitmap's
+    // Builds the layer's hit region from its non-key pixels (with per-pixel
+    // alpha: those at least half opaque, alpha 128 or more), at the bitmap's
     // own origin.
     bool CreateLayerRegion(int nID);
     bool CreateLayerRegion(CQuillaneLayer* pLayer);
@@ -161,7 +186,8 @@ protected:
     bool RebuildComposite();
     bool DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer);
     CQuillaneLayer* CreateOutlineLayer(CDC* pDC, int x, int y, int cx, int cy, COLORREF crOutline);
-    // The topmost visible layer whose region holds the point, or NULL.
+    // The topmost visible layer of an opacity above 0 whose region holds the
+    // point, or NULL.
     CQuillaneLayer* HitTestLayers(const POINT& point);
 
     afx_msg void OnPaint();

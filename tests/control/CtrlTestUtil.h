@@ -23,6 +23,7 @@ public:
     using CQuillaneCtrl::ClientRect;
     using CQuillaneCtrl::CreateOutlineLayer;
     using CQuillaneCtrl::DrawLayer;
+    using CQuillaneCtrl::HitTestLayers;
     using CQuillaneCtrl::RebuildComposite;
 
     using CQuillaneCtrl::m_bAutoBackground;
