@@ -90,6 +90,8 @@ bool HasAvx512();
 void BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 void BlendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 void BlendRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+void CopyKeyedRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
+void CopyKeyedRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
 #endif
 
 // Fills n pixels with one value.

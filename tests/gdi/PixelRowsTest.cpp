@@ -35,15 +35,24 @@ std::vector<std::uint32_t> Noise(std::size_t n, unsigned seed)
     return v;
 }
 
-// The keyed copy as the platform picks it for this processor, and its plain
-// loop, which other processors take.
+// The keyed copy as the platform picks it for this processor, and each of
+// its loops that this processor can run, which other processors take.
 struct KeyedCopy
 {
     const char* name;
     void (*copy)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
 };
-const KeyedCopy kKeyedCopies[] = {{"picked", gdi::CopyKeyedRow},
+const std::vector<KeyedCopy> kKeyedCopies = [] {
+    std::vector<KeyedCopy> copies{{"picked", gdi::CopyKeyedRow},
                                   {"plain", quillane::gdi::detail::CopyKeyedRowPortable}};
+#if defined(QUILLANE_AVX2_ROWS)
+    if (quillane::gdi::detail::HasAvx2())
+        copies.push_back({"AVX2", quillane::gdi::detail::CopyKeyedRowAvx2});
+    if (quillane::gdi::detail::HasAvx512())
+        copies.push_back({"AVX-512", quillane::gdi::detail::CopyKeyedRowAvx512});
+#endif
+    return copies;
+}();
 
 // The same for the copy without fourth bytes and the fill.
 struct ColourCopy
