@@ -151,8 +151,9 @@ public:
     {
         for (std::size_t i = 0; i < m_byFirstRow.size(); i++)
             m_byFirstRow[i] = static_cast<int>(i);
-        std::stable_sort(m_byFirstRow.begin(), m_byFirstRow.end(),
-                         [&](int a, int b) { return Source(a).rc.top < Source(b).rc.top; });
+        std::sort(m_byFirstRow.begin(), m_byFirstRow.end(), [&](int a, int b) {
+            return Source(a).rc.top < Source(b).rc.top || (Source(a).rc.top == Source(b).rc.top && a < b);
+        });
         m_crossing.reserve(sources.size());
     }
     std::vector<CrossingSource>& Advance(int y)
