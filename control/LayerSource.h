@@ -83,6 +83,12 @@ struct LayerSource
         int lastRight = 0;
     };
     inline Covered CoveredAtTheEnds(const Row& row) const;
+    // True when what CoveredAtTheEnds gives differs from row to row: only
+    // then does it read the row.
+    bool CoverVariesByRow() const { return kernel == SourceKernel::Runs; }
+    // True when a draw writes every pixel it reaches, [rc.left, rc.right)
+    // of each of its rows: what CoveredAtTheEnds gives in every row.
+    bool WritesItsWholeReach() const { return kernel == SourceKernel::Opaque; }
 
     // The pixels [left, right) of a target row, given as `target`, take the
     // source's part of them, if any, by the source's kernel. Inline, with

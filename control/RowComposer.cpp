@@ -201,8 +201,13 @@ void ComposeRow(std::uint32_t* row, int width, int y, std::vector<CrossingSource
     for (std::size_t k = crossing.size(); k-- > 0 && !open.Empty();) {
         CrossingSource& c = crossing[k];
         c.window = open;
-        c.row = c.source.RowAt(y);
-        open.TakeAway(c.source.CoveredAtTheEnds(c.row));
+        // The others' rows are found only if they are drawn.
+        if (c.source.CoverVariesByRow()) {
+            c.row = c.source.RowAt(y);
+            open.TakeAway(c.source.CoveredAtTheEnds(c.row));
+        } else if (c.source.WritesItsWholeReach()) {
+            open.TakeAway(c.source.rc.left, c.source.rc.right);
+        }
         lowest = k;
     }
     if (!open.Empty())
@@ -216,7 +221,10 @@ void ComposeRow(std::uint32_t* row, int width, int y, std::vector<CrossingSource
             PrefetchSourceRow(c.source, y + kPrefetchRows - c.source.rc.top);
             ahead.AskSome();
         }
-        c.source.DrawSpan(row, c.row, c.window.left, c.window.right);
+        if (c.source.CoverVariesByRow())
+            c.source.DrawSpan(row, c.row, c.window.left, c.window.right);
+        else
+            c.source.DrawSpan(row, c.source.RowAt(y), c.window.left, c.window.right);
     }
 }
 
