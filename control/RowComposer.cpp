@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 
 namespace quillane::control {
 
@@ -86,9 +87,9 @@ constexpr int kAheadPixelsPerDraw = 128;
 class WideRowsAhead
 {
 public:
-    WideRowsAhead(const std::vector<CrossingSource>& crossing, std::size_t lowest, int y)
-        : m_crossing(crossing)
-        , m_k(lowest)
+    // The sources that a row draws, bottom first.
+    WideRowsAhead(std::span<const CrossingSource> drawn, int y)
+        : m_crossing(drawn)
         , m_y(y + 1)
     {
         FindNext();
@@ -129,8 +130,8 @@ private:
         }
     }
 
-    const std::vector<CrossingSource>& m_crossing;
-    std::size_t m_k;                         // the source asked for now
+    std::span<const CrossingSource> m_crossing;
+    std::size_t m_k = 0;                     // the source asked for now
     int m_y;                                 // the next row
     const std::uint32_t* m_pixels = nullptr; // its pixels of the next row, from target x 0
     int m_left = 0;                          // what is left to ask for, target x
@@ -190,14 +191,14 @@ private:
     std::size_t m_nSeen = 0;
 };
 
-// Makes row y from the background and the sources that cross it, as
-// drawing them bottom first would, each drawn only inside the window that
-// the sources above it leave: what lies outside cannot show.
-void ComposeRow(std::uint32_t* row, int width, int y, std::vector<CrossingSource>& crossing, std::uint32_t background,
-                bool bPrefetch)
+// Gives each source that crosses row y, top first, the window that the
+// sources above it leave; a source whose cover varies by row finds its row
+// for it. Returns the index of the lowest source whose window is not empty
+// (none below it are looked at), with what is left open under them all in
+// `open`.
+std::size_t GiveWindows(std::span<CrossingSource> crossing, int y, RowWindow& open)
 {
-    RowWindow open{0, width};
-    std::size_t lowest = crossing.size(); // the lowest source whose window is not empty
+    std::size_t lowest = crossing.size();
     for (std::size_t k = crossing.size(); k-- > 0 && !open.Empty();) {
         CrossingSource& c = crossing[k];
         c.window = open;
@@ -210,11 +211,22 @@ void ComposeRow(std::uint32_t* row, int width, int y, std::vector<CrossingSource
         }
         lowest = k;
     }
+    return lowest;
+}
+
+// Makes row y from the background and the sources that cross it, as
+// drawing them bottom first would, each drawn only inside the window that
+// the sources above it leave: what lies outside cannot show.
+void ComposeRow(std::uint32_t* row, int width, int y, std::span<CrossingSource> crossing, std::uint32_t background,
+                bool bPrefetch)
+{
+    RowWindow open{0, width};
+    const std::size_t lowest = GiveWindows(crossing, y, open);
     if (!open.Empty())
         gdi::FillRow(row + open.left, open.right - open.left, background);
-    WideRowsAhead ahead(crossing, bPrefetch ? lowest : crossing.size(), y);
-    for (std::size_t k = lowest; k < crossing.size(); k++) {
-        const CrossingSource& c = crossing[k];
+    const std::span<const CrossingSource> drawn = crossing.subspan(lowest);
+    WideRowsAhead ahead(bPrefetch ? drawn : drawn.last(0), y);
+    for (const CrossingSource& c : drawn) {
         if (c.window.Empty())
             continue;
         if (bPrefetch && c.source.from.width <= kPrefetchPixelsAtMost) {
