@@ -20,6 +20,12 @@ bool MemoryPixels(const CBitmap& bitmap, PixelUse use, gdi::PixelAccess* pPixels
 
 void LayerSource::Draw(const gdi::PixelAccess& target) const
 {
+    // A keyed draw takes the rows of its rectangle in one call.
+    gdi::PixelAccess to;
+    if (kernel == SourceKernel::Keyed && gdi::AccessPixelRect(target, rc, &to)) {
+        gdi::CopyKeyedPixels(to, from, key);
+        return;
+    }
     for (LONG y = rc.top; y < rc.bottom; y++)
         DrawSpan(gdi::PixelRow(target, y), RowAt(y), rc.left, rc.right);
 }

@@ -331,8 +331,30 @@ bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from)
 {
     if (to.width != from.width || to.height != from.height)
         return false;
+    // The loop is picked once for all the rows.
+    void (*copy)(std::uint32_t*, const std::uint32_t*, int) = CopyColourRowPortable;
+#if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx2())
+        copy = CopyColourRowAvx2;
+#endif
     for (int y = 0; y < from.height; y++)
-        CopyColourRow(PixelRow(to, y), PixelRow(from, y), from.width);
+        copy(PixelRow(to, y), PixelRow(from, y), from.width);
+    return true;
+}
+
+bool CopyKeyedPixels(const PixelAccess& to, const PixelAccess& from, std::uint32_t key)
+{
+    if (to.width != from.width || to.height != from.height)
+        return false;
+    void (*copy)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t) = CopyKeyedRowPortable;
+#if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx512())
+        copy = detail::CopyKeyedRowAvx512;
+    else if (HasAvx2())
+        copy = detail::CopyKeyedRowAvx2;
+#endif
+    for (int y = 0; y < from.height; y++)
+        copy(PixelRow(to, y), PixelRow(from, y), from.width, key);
     return true;
 }
 

@@ -137,6 +137,10 @@ void FillRow(std::uint32_t* d, int n, std::uint32_t value);
 // nothing copied, when their sizes differ.
 bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from);
 
+// CopyKeyedRow over two pictures of the same size, row by row. False, with
+// nothing copied, when their sizes differ.
+bool CopyKeyedPixels(const PixelAccess& to, const PixelAccess& from, std::uint32_t key);
+
 // ---------------------------------------------------------------------------
 // Alpha
 // ---------------------------------------------------------------------------
