@@ -51,6 +51,8 @@ std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, const std::vector<
     // only the layers in the drag and, once a live-dragged layer that is not
     // drag-on-top has been met, the higher layers that overlap it.
     std::vector<DragOverlay> found;
+    if (!dragged.empty())
+        found.reserve(2 * dragged.size() + 4); // its overlay and outline, and a few parts, at one allocation
     const CQuillaneLayer* pDragged = nullptr;
     WideRect rcDragged; // cut to the int range, as LayerOverlap cuts it
     bool bRestore = false;

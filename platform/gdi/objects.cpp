@@ -616,6 +616,14 @@ int GetClipBox(HDC hdc, LPRECT lprect)
         *lprect = area;
         return EmptyR(area) ? NULLREGION : SIMPLEREGION;
     }
+    // A clip region inside the bitmap is what can be drawn on as it is, as
+    // a paint's clip usually is; only one reaching outside is cut.
+    const RECT clipBox = dc->clip->Bounds();
+    if (dc->clip->IsEmpty() || (clipBox.left >= area.left && clipBox.top >= area.top && clipBox.right <= area.right &&
+                                clipBox.bottom <= area.bottom)) {
+        *lprect = clipBox;
+        return dc->clip->Type();
+    }
     RegionData whole;
     whole.SetRect(area.left, area.top, area.right, area.bottom);
     RegionData visible = RegionData::Combine(*dc->clip, whole, RGN_AND);
