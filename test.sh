@@ -6,10 +6,11 @@
 # target of the raster platform for a few seconds (fuzz.sh). QUILLANE_SANITIZE=0
 # leaves these two extra stages out, for a quick local run. Between the normal
 # build and the sanitizer build, the normal build is installed into a temporary
-# prefix and examples/layers is built against it and run, as a user would, and
-# so is the smallest program of docs/guide.md, written out from the page; then
+# prefix and the examples (examples/layers, examples/alpha) are built against
+# it and run, as a user would, and so is the smallest program of
+# docs/guide.md, written out from the page; then
 # the Debian packages are built (package.sh), checked by lintian, and the
-# example is built against the files of libquillane-dev.
+# examples are built against the files of libquillane-dev.
 # Ends with a line "N passed, N failed" that adds up the stages: the layout
 # check counts one failure when a file is not laid out, each test counts once
 # per build it runs in (as CTest's own result file records it; a test that
@@ -151,35 +152,39 @@ guide_program_check()
   fi
 }
 
-# Builds examples/layers in folder $2 as an outside project would, with the
-# Quillane that find_package finds under prefix $1, and runs its check. The
-# configure output is kept in $2.log and shown when it fails. An example that
-# cannot be configured or built counts as one failure.
-build_example()
+# Builds each example (examples/layers, examples/alpha) in folder $2-NAME as
+# an outside project would, with the Quillane that find_package finds under
+# prefix $1, and runs its check. The configure output is kept in
+# $2-NAME.log and shown when it fails. An example that cannot be configured
+# or built counts as one failure.
+build_examples()
 {
-  local prefix=$1 example=$2
-  rm -rf "$example"
-  if cmake -S examples/layers -B "$example" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$example.log" 2>&1 &&
-    cmake --build "$example" -j"$(nproc)"; then
-    run_tests "$example"
-  else
-    cat "$example.log"
-    count_failure "examples/layers against $prefix: configure or build failed"
-  fi
+  local prefix=$1 name example
+  for name in layers alpha; do
+    example=$2-$name
+    rm -rf "$example"
+    if cmake -S examples/$name -B "$example" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$example.log" 2>&1 &&
+      cmake --build "$example" -j"$(nproc)"; then
+      run_tests "$example"
+    else
+      cat "$example.log"
+      count_failure "examples/$name against $prefix: configure or build failed"
+    fi
+  done
 }
 
-# The example against an install: installs the normal build into a temporary
-# prefix and builds the example against it, then the guide's program. A failed
+# The examples against an install: installs the normal build into a temporary
+# prefix and builds the examples against it, then the guide's program. A failed
 # install counts as one failure.
 example_stage()
 {
   local build=${BUILD_DIR:-build}
   local prefix
   prefix=$(mktemp -d)
-  echo "== examples/layers against an install in $prefix"
+  echo "== the examples against an install in $prefix"
   if cmake --install "$build" --prefix "$prefix" >/dev/null; then
-    build_example "$prefix" "$build/example-layers"
+    build_examples "$prefix" "$build/example"
     guide_program_check "$prefix"
   else
     count_failure "install into $prefix failed"
@@ -190,7 +195,7 @@ example_stage()
 # The Debian packages, built by package.sh with warnings as errors: lintian
 # must find no error and no warning in each (one test a package), the demo
 # must depend on no development package such as Qt's (one test), and the
-# example is built against the files of libquillane-dev unpacked into a
+# examples are built against the files of libquillane-dev unpacked into a
 # temporary folder. Packages that cannot be built count as one failure.
 package_stage()
 {
@@ -213,9 +218,9 @@ package_stage()
     passed=$((passed + 1))
   fi
   root=$(mktemp -d)
-  echo "== examples/layers against libquillane-dev unpacked in $root"
+  echo "== the examples against libquillane-dev unpacked in $root"
   if dpkg-deb --extract "$deb"/libquillane-dev_*.deb "$root"; then
-    build_example "$root/usr" "$deb/example-layers"
+    build_examples "$root/usr" "$deb/example"
   else
     count_failure "libquillane-dev could not be unpacked"
   fi

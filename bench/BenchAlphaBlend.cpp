@@ -86,37 +86,10 @@ private:
     HGDIOBJ old_ = nullptr;
 };
 
-// The layer's straight colour and alpha at (x, y), premultiplied.
+// The layer: soft discs and a veil (DrawSoftPicture).
 void DrawLayer(Section& layer)
 {
-    const int w = layer.width, h = layer.height;
-    std::fill_n(layer.bits, layer.Pixels(), 0u);
-    std::mt19937 random(7);
-    // Discs of about a twentieth of the height, covering some 40% of the layer.
-    const double radius = std::max(6.0, h / 20.0);
-    const int discs = static_cast<int>(0.4 * w * h / (3.14159 * radius * radius));
-    for (int i = 0; i < discs; i++) {
-        const double cx = random() % static_cast<unsigned>(w), cy = random() % static_cast<unsigned>(h);
-        const std::uint32_t colour = static_cast<std::uint32_t>(random()) & gdi::kColourMask;
-        const double soft = radius * 0.35;
-        for (int y = std::max(0, static_cast<int>(cy - radius)); y < std::min(h, static_cast<int>(cy + radius) + 1);
-             y++)
-            for (int x = std::max(0, static_cast<int>(cx - radius)); x < std::min(w, static_cast<int>(cx + radius) + 1);
-                 x++) {
-                const double d = std::hypot(x - cx, y - cy);
-                const double a = std::clamp((radius - d) / soft, 0.0, 1.0);
-                if (a > 0)
-                    layer.bits[static_cast<std::size_t>(y) * w + x] =
-                        gdi::ScalePixel(colour | gdi::kAlphaMask, static_cast<std::uint32_t>(std::lround(a * 255)));
-            }
-    }
-    // A veil of half alpha over a band of the ground.
-    for (int y = h / 2; y < h / 2 + h / 8; y++)
-        for (int x = 0; x < w; x++) {
-            std::uint32_t& p = layer.bits[static_cast<std::size_t>(y) * w + x];
-            if (p == 0)
-                p = 0x80402010;
-        }
+    DrawSoftPicture(layer.bits, layer.width, layer.height, layer.width);
 }
 
 // The picture under it: opaque, a smooth field with grain.

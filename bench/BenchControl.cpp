@@ -98,17 +98,28 @@ void BM_DragStep(benchmark::State& state, int w, int h, bool bLive)
     ctrl.SetLayerOutlineDrag(kChainsaw, true);
 }
 
-void BM_SpriteRefresh(benchmark::State& state, int n, int w, int h)
+void BM_SpriteRefresh(benchmark::State& state, int n, int w, int h, bool bAlpha)
 {
-    Scene& scene = Scene::Sprites(n, w, h);
+    Scene& scene = Scene::Sprites(n, w, h, bAlpha);
     for (auto _ : state)
         scene.Ctrl().Refresh();
     scene.Update();
 }
 
-void BM_SpriteDragStep(benchmark::State& state, int n, int w, int h)
+// Refresh of a soft picture of the client size over a photograph: one wide
+// layer blended by its alpha, beside the thousand small ones of the alpha
+// sprite scene.
+void BM_SoftOverlayRefresh(benchmark::State& state, int w, int h)
 {
-    DragSteps(state, Scene::Sprites(n, w, h), DraggedSprite(n));
+    Scene& scene = Scene::SoftOverlay(w, h);
+    for (auto _ : state)
+        scene.Ctrl().Refresh();
+    scene.Update();
+}
+
+void BM_SpriteDragStep(benchmark::State& state, int n, int w, int h, bool bAlpha)
+{
+    DragSteps(state, Scene::Sprites(n, w, h, bAlpha), DraggedSprite(n));
 }
 
 // A layer record of the keyed field, with its key read from pixel (1, 1).
@@ -178,15 +189,20 @@ void RegisterControlBenchmarks()
         Configure(
             benchmark::RegisterBenchmark(("PaintDrag/under3/" + size).c_str(), BM_PaintDrag, s.w, s.h, Drag::Under));
         Configure(benchmark::RegisterBenchmark(("DragStep/live/" + size).c_str(), BM_DragStep, s.w, s.h, true));
+        Configure(
+            benchmark::RegisterBenchmark(("SoftOverlay/Refresh/" + size).c_str(), BM_SoftOverlayRefresh, s.w, s.h));
         Configure(benchmark::RegisterBenchmark(("DragStep/outline/" + size).c_str(), BM_DragStep, s.w, s.h, false));
     }
-    for (const int n : SpriteCounts()) {
-        const ClientSize s = SpriteClientSize();
-        const std::string name = "Sprites" + std::to_string(n) + "/";
-        const std::string size = SizeName(s.w, s.h);
-        Configure(benchmark::RegisterBenchmark((name + "Refresh/" + size).c_str(), BM_SpriteRefresh, n, s.w, s.h));
-        Configure(benchmark::RegisterBenchmark((name + "DragStep/" + size).c_str(), BM_SpriteDragStep, n, s.w, s.h));
-    }
+    for (const bool bAlpha : {false, true})
+        for (const int n : SpriteCounts()) {
+            const ClientSize s = SpriteClientSize();
+            const std::string name = SpriteSceneName(n, bAlpha);
+            const std::string size = SizeName(s.w, s.h);
+            Configure(benchmark::RegisterBenchmark((name + "Refresh/" + size).c_str(), BM_SpriteRefresh, n, s.w, s.h,
+                                                   bAlpha));
+            Configure(benchmark::RegisterBenchmark((name + "DragStep/" + size).c_str(), BM_SpriteDragStep, n, s.w, s.h,
+                                                   bAlpha));
+        }
     for (const ClientSize& s : {ClientSize{65, 75}, ClientSize{1920, 1080}})
         Configure(benchmark::RegisterBenchmark(("CreateLayerRegion/" + SizeName(s.w, s.h)).c_str(),
                                                BM_CreateLayerRegion, s.w, s.h));

@@ -1,6 +1,6 @@
 // quillane_bench: the control's speed at three client sizes beside one
 // memcpy of a frame, QPainter composing the same scene and a QGraphicsView
-// showing the sprite scenes. After the usual report it prints seven ratios,
+// showing the sprite scenes. After the usual report it prints nine ratios,
 // from the medians (and the minima) of the repetitions, at 3840 x 2160 but
 // where a size is named:
 //   drag step of the chainsaw / memcpy of one frame  (the slower of live and outline)
@@ -8,6 +8,7 @@
 //   region building / one reading pass over the same 1920 x 1080 picture
 //   drag step among 1000 sprites / QGraphicsView's step for the same move
 //   Refresh of 1000 sprites / QGraphicsView rendering them whole
+//   the same two for 1000 soft sprites with per-pixel alpha
 // and then, at every client size, AlphaBlend of a premultiplied layer against
 // pixman's OVER and QPainter's SourceOver doing the same blend.
 #include "BenchRegistry.h"
@@ -139,6 +140,11 @@ int main(int argc, char** argv)
                         sprites + "ViewDragStep/" + k4, 0.5);
     reporter.PrintRatio("Refresh, 1000 sprites / QGraphicsView whole", {sprites + "Refresh/" + k4},
                         sprites + "ViewRender/" + k4, 0.5);
+    const std::string soft = SpriteSceneName(1000, true);
+    reporter.PrintRatio("drag step, 1000 alpha sprites / QGraphicsView's", {soft + "DragStep/" + k4},
+                        soft + "ViewDragStep/" + k4, 0.5);
+    reporter.PrintRatio("Refresh, 1000 alpha sprites / QGraphicsView whole", {soft + "Refresh/" + k4},
+                        soft + "ViewRender/" + k4, 0.5);
 
     std::printf("\nAlphaBlend of a premultiplied layer, at every size (median, minima in brackets):\n");
     for (const ClientSize& size : ClientSizes()) {

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -74,11 +75,18 @@ struct PeerLayer
 
 } // namespace
 
-QImage ImageOfLayer(CBitmap& bitmap, bool bKeyed, COLORREF crKey)
+QImage ImageOfLayer(CBitmap& bitmap, bool bKeyed, COLORREF crKey, bool bPerPixelAlpha)
 {
     quillane::gdi::PixelAccess pa;
     if (!quillane::gdi::AccessBitmapPixelsToRead(static_cast<HBITMAP>(bitmap.GetSafeHandle()), &pa))
         return QImage();
+    if (bPerPixelAlpha) {
+        QImage image(pa.width, pa.height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < pa.height; y++)
+            std::memcpy(image.scanLine(y), pa.bits + static_cast<size_t>(y) * static_cast<size_t>(pa.stride),
+                        static_cast<size_t>(pa.width) * 4);
+        return image;
+    }
     QImage image(pa.width, pa.height, bKeyed ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     // COLORREF 0x00BBGGRR as a pixel 0x00RRGGBB.
     const std::uint32_t key = ((crKey & 0xFFu) << 16) | (crKey & 0xFF00u) | ((crKey >> 16) & 0xFFu);
@@ -124,7 +132,7 @@ QImage Compose(const std::vector<PeerLayer>& layers, int w, int h, COLORREF crBa
 
 } // namespace
 
-bool SamePicture(const QImage& shown, HBITMAP hbm)
+bool SamePicture(const QImage& shown, HBITMAP hbm, int tolerance)
 {
     quillane::gdi::PixelAccess pa;
     if (!quillane::gdi::AccessBitmapPixelsToRead(hbm, &pa) || pa.width != shown.width() || pa.height != shown.height())
@@ -134,8 +142,10 @@ bool SamePicture(const QImage& shown, HBITMAP hbm)
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
         const std::uint32_t* pixels = pa.bits + static_cast<size_t>(y) * static_cast<size_t>(pa.stride);
         for (int x = 0; x < pa.width; x++)
-            if ((row[x] & 0x00FFFFFFu) != pixels[x])
-                return false;
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((row[x] >> shift) & 0xFF) -
+                             static_cast<int>((pixels[x] >> shift) & 0xFF)) > tolerance)
+                    return false;
     }
     return true;
 }

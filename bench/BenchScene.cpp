@@ -30,6 +30,11 @@ ClientSize SpriteClientSize()
     return ClientSizes().back();
 }
 
+std::string SpriteSceneName(int n, bool bAlpha)
+{
+    return (bAlpha ? "AlphaSprites" : "Sprites") + std::to_string(n) + "/";
+}
+
 std::string SizeName(int w, int h)
 {
     return std::to_string(w) + "x" + std::to_string(h);
@@ -124,10 +129,11 @@ void MakeKeyedField(CBitmap& out, int w, int h)
 
 namespace {
 
-// Scenes by (sprite count, width, height); the demo's scene counts 0 sprites.
-std::map<std::tuple<int, int, int>, std::unique_ptr<Scene>>& Scenes()
+// Scenes by (sprite count, width, height, soft sprites); the demo's scene
+// counts 0 sprites, the soft overlay's -1.
+std::map<std::tuple<int, int, int, bool>, std::unique_ptr<Scene>>& Scenes()
 {
-    static auto* scenes = new std::map<std::tuple<int, int, int>, std::unique_ptr<Scene>>;
+    static auto* scenes = new std::map<std::tuple<int, int, int, bool>, std::unique_ptr<Scene>>;
     return *scenes;
 }
 
@@ -147,7 +153,7 @@ void Scene::DestroyAll()
 
 Scene& Scene::Of(int w, int h)
 {
-    std::unique_ptr<Scene>& scene = Scenes()[{0, w, h}];
+    std::unique_ptr<Scene>& scene = Scenes()[{0, w, h, false}];
     if (!scene) {
         scene.reset(new Scene(w, h));
         scene->AddDemoLayers();
@@ -156,12 +162,30 @@ Scene& Scene::Of(int w, int h)
     return *scene;
 }
 
-Scene& Scene::Sprites(int n, int w, int h)
+Scene& Scene::Sprites(int n, int w, int h, bool bAlpha)
 {
-    std::unique_ptr<Scene>& scene = Scenes()[{n, w, h}];
+    std::unique_ptr<Scene>& scene = Scenes()[{n, w, h, bAlpha}];
     if (!scene) {
         scene.reset(new Scene(w, h));
-        scene->AddSprites(n);
+        scene->AddSprites(n, bAlpha);
+        scene->Finish();
+    }
+    return *scene;
+}
+
+Scene& Scene::SoftOverlay(int w, int h)
+{
+    std::unique_ptr<Scene>& scene = Scenes()[{-1, w, h, true}];
+    if (!scene) {
+        scene.reset(new Scene(w, h));
+        CBitmap background;
+        MakeTiled(background, ThePictures().hurricane, w, h);
+        scene->AddPicture(kSpriteBase, background, POINT{0, 0}, false);
+        CQuillaneLayer layer;
+        layer.m_nID = kSpriteBase + 1;
+        MakeSoftOverlay(layer, w, h);
+        scene->m_ctrl->AddLayer(layer);
+        scene->m_ids.push_back(layer.m_nID);
         scene->Finish();
     }
     return *scene;
@@ -212,7 +236,7 @@ void Scene::AddDemoLayers()
     AddShape(kEllipse, 2);
 }
 
-void Scene::AddSprites(int n)
+void Scene::AddSprites(int n, bool bAlpha)
 {
     CBitmap background;
     CBitmap photo;
@@ -223,7 +247,7 @@ void Scene::AddSprites(int n)
     for (int k = 0; k < n; k++) {
         const int x = static_cast<int>(NextRandom(random) % static_cast<std::uint32_t>(m_w - kSpriteSize + 1));
         const int y = static_cast<int>(NextRandom(random) % static_cast<std::uint32_t>(m_h - kSpriteSize + 1));
-        AddSprite(kSpriteBase + 1 + k, photo, k, POINT{x, y});
+        AddSprite(kSpriteBase + 1 + k, photo, k, POINT{x, y}, bAlpha);
     }
 }
 
@@ -241,13 +265,12 @@ void Scene::Finish()
     Update();
 }
 
-void Scene::AddSprite(int nID, CBitmap& photo, int k, POINT position)
+namespace {
+
+// Makes the layer's bitmap sprite k of a sprite scene: a cut of the
+// photograph, keyed outside an ellipse when k is odd.
+void MakeCutSprite(CQuillaneLayer& layer, CBitmap& photo, int k)
 {
-    CQuillaneLayer layer;
-    layer.m_nID = nID;
-    layer.m_ptPosition = position;
-    layer.m_bMovable = true;
-    layer.m_bDragOnTop = false; // stays at its place in the stack, as a scene item does
     layer.m_bitmap.CreateBitmap(kSpriteSize, kSpriteSize, 1, 32, nullptr);
     CDC dcSprite;
     CDC dcPhoto;
@@ -272,6 +295,21 @@ void Scene::AddSprite(int nID, CBitmap& photo, int k, POINT position)
     }
     dcPhoto.SelectObject(pOldPhoto);
     dcSprite.SelectObject(pOldSprite);
+}
+
+} // namespace
+
+void Scene::AddSprite(int nID, CBitmap& photo, int k, POINT position, bool bAlpha)
+{
+    CQuillaneLayer layer;
+    layer.m_nID = nID;
+    layer.m_ptPosition = position;
+    layer.m_bMovable = true;
+    layer.m_bDragOnTop = false; // stays at its place in the stack, as a scene item does
+    if (bAlpha)
+        MakeSoftSprite(layer, photo, k);
+    else
+        MakeCutSprite(layer, photo, k);
     m_ctrl->CreateLayerRegion(&layer);
     layer.m_rgn.OffsetRgn(position.x, position.y);
     m_ctrl->AddLayer(layer);

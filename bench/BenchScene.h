@@ -7,6 +7,7 @@
 
 #include "QuillaneCtrl.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ std::string SizeName(int w, int h); // "3840x2160"
 // Sprite counts of the sprite scenes, and their one client size.
 const std::vector<int>& SpriteCounts();
 ClientSize SpriteClientSize();
+// The name that the benchmarks of a sprite scene begin with: "Sprites1000/",
+// or "AlphaSprites1000/" for the soft sprites.
+std::string SpriteSceneName(int n, bool bAlpha);
 
 // The control with the inner steps that are timed on their own.
 class BenchCtrl : public CQuillaneCtrl
@@ -71,7 +75,8 @@ enum LayerId
 
 // The sprite scene's layers: the photograph is kSpriteBase, sprite k (0 is the
 // bottom) is kSpriteBase + 1 + k. Even sprites are opaque cuts of the other
-// photograph; odd ones are keyed, magenta outside an ellipse.
+// photograph; odd ones are keyed, magenta outside an ellipse. In the alpha
+// sprite scenes every sprite is a soft one (MakeSoftSprite).
 constexpr int kSpriteBase = 1000;
 constexpr int kSpriteSize = 64;
 constexpr COLORREF kSpriteKey = RGB(255, 0, 255);
@@ -81,6 +86,18 @@ inline int DraggedSprite(int n)
     return kSpriteBase + 1 + ((n / 2) | 1);
 }
 
+// Makes the layer's bitmap sprite k of an alpha sprite scene: a disc cut from
+// the photograph with a soft edge, over a soft shadow, premultiplied, with
+// per-pixel alpha (BenchAlphaScene.cpp).
+void MakeSoftSprite(CQuillaneLayer& layer, CBitmap& photo, int k);
+// Writes w x h premultiplied pixels (rows `stride` apart) of soft discs
+// covering some 40% of them and a veil of half alpha over a band, on a
+// transparent ground.
+void DrawSoftPicture(std::uint32_t* pixels, int w, int h, int stride);
+// Makes the layer's bitmap a soft picture of w x h (DrawSoftPicture), with
+// per-pixel alpha.
+void MakeSoftOverlay(CQuillaneLayer& layer, int w, int h);
+
 // A top-level window holding the control with its layers, refreshed and
 // painted once. Scenes are made once per kind and size and kept for the
 // whole run.
@@ -89,8 +106,11 @@ class Scene
 public:
     // The demo's ten layers.
     static Scene& Of(int w, int h);
-    // n sprites over a photograph, at fixed pseudo-random places.
-    static Scene& Sprites(int n, int w, int h);
+    // n sprites over a photograph, at fixed pseudo-random places: opaque and
+    // keyed ones, or soft ones with per-pixel alpha.
+    static Scene& Sprites(int n, int w, int h, bool bAlpha = false);
+    // A soft picture of the client size (MakeSoftOverlay) over a photograph.
+    static Scene& SoftOverlay(int w, int h);
     // Closes every scene's windows; before the application object goes.
     static void DestroyAll();
 
@@ -118,9 +138,9 @@ public:
 private:
     Scene(int w, int h);
     void AddDemoLayers();
-    void AddSprites(int n);
+    void AddSprites(int n, bool bAlpha);
     void AddPicture(int nID, CBitmap& bitmap, POINT position, bool bKeyed);
-    void AddSprite(int nID, CBitmap& photo, int k, POINT position);
+    void AddSprite(int nID, CBitmap& photo, int k, POINT position, bool bAlpha);
     void AddShape(int nID, int nShape);
     void Finish();
     CPoint HitPoint(int nID);

@@ -1,5 +1,6 @@
 // The scene-graph peer: the sprite scenes in a QGraphicsView, one
-// QGraphicsPixmapItem per layer (keyed pixels made transparent up front), in
+// QGraphicsPixmapItem per layer (keyed pixels made transparent up front, the
+// soft sprites' premultiplied pixels as they are), in
 // the same z order and at the same places, the view shown as a top-level
 // window of the control's client size.
 //
@@ -85,7 +86,8 @@ ViewPeer::ViewPeer(Scene& scene, int nDraggedID)
     qreal z = 0;
     for (const int nID : scene.LayerIds()) {
         CQuillaneLayer* pLayer = scene.Ctrl().FindLayer(nID);
-        const QImage image = ImageOfLayer(pLayer->m_bitmap, pLayer->m_bTransparent, pLayer->m_crTransparent);
+        const QImage image =
+            ImageOfLayer(pLayer->m_bitmap, pLayer->m_bTransparent, pLayer->m_crTransparent, pLayer->m_bPerPixelAlpha);
         QGraphicsPixmapItem* item = m_scene.addPixmap(QPixmap::fromImage(image));
         item->setPos(pLayer->m_ptPosition.x, pLayer->m_ptPosition.y);
         item->setZValue(z++);
@@ -119,14 +121,16 @@ QImage ViewPeer::Screen() const
     return window->screen()->grabWindow(window->winId(), 0, 0, m_view.width(), m_view.height()).toImage();
 }
 
-// The checks described at the top; empty when the pictures agree.
-std::string Differences(Scene& scene, ViewPeer& peer)
+// The checks described at the top; empty when the pictures agree. Qt rounds
+// its blends of soft pixels its own way: a colour byte may differ by one.
+std::string Differences(Scene& scene, ViewPeer& peer, bool bAlpha)
 {
     HBITMAP surface = quillane::wnd::GetWindowSurface(scene.Ctrl().GetSafeHwnd());
+    const int tolerance = bAlpha ? 1 : 0;
     scene.Ctrl().Refresh();
     scene.Update();
     peer.RenderWhole();
-    if (!SamePicture(peer.Whole(), surface))
+    if (!SamePicture(peer.Whole(), surface, tolerance))
         return "the view's whole picture differs from the control's";
     const int nID = DraggedSprite(static_cast<int>(scene.LayerIds().size()) - 1);
     scene.Press(nID);
@@ -135,39 +139,39 @@ std::string Differences(Scene& scene, ViewPeer& peer)
         scene.MoveAlternately(3);
         scene.Update();
         peer.MoveAlternately(3);
-        if (found.empty() && !SamePicture(peer.Screen(), surface))
+        if (found.empty() && !SamePicture(peer.Screen(), surface, tolerance))
             found = std::string("after ") + step + " the view shows another picture than the control";
     }
     scene.Release();
     return found;
 }
 
-bool Checked(benchmark::State& state, Scene& scene, ViewPeer& peer)
+bool Checked(benchmark::State& state, Scene& scene, ViewPeer& peer, bool bAlpha)
 {
     static std::map<const Scene*, std::string> verdicts;
     auto it = verdicts.find(&scene);
     if (it == verdicts.end())
-        it = verdicts.emplace(&scene, Differences(scene, peer)).first;
+        it = verdicts.emplace(&scene, Differences(scene, peer, bAlpha)).first;
     if (!it->second.empty())
         state.SkipWithError(it->second.c_str());
     return it->second.empty();
 }
 
-void BM_ViewDragStep(benchmark::State& state, int n, int w, int h)
+void BM_ViewDragStep(benchmark::State& state, int n, int w, int h, bool bAlpha)
 {
-    Scene& scene = Scene::Sprites(n, w, h);
+    Scene& scene = Scene::Sprites(n, w, h, bAlpha);
     ViewPeer& peer = ViewPeer::Of(scene);
-    if (!Checked(state, scene, peer))
+    if (!Checked(state, scene, peer, bAlpha))
         return;
     for (auto _ : state)
         peer.MoveAlternately(3);
 }
 
-void BM_ViewRender(benchmark::State& state, int n, int w, int h)
+void BM_ViewRender(benchmark::State& state, int n, int w, int h, bool bAlpha)
 {
-    Scene& scene = Scene::Sprites(n, w, h);
+    Scene& scene = Scene::Sprites(n, w, h, bAlpha);
     ViewPeer& peer = ViewPeer::Of(scene);
-    if (!Checked(state, scene, peer))
+    if (!Checked(state, scene, peer, bAlpha))
         return;
     for (auto _ : state) {
         peer.RenderWhole();
@@ -186,11 +190,14 @@ void RegisterViewPeerBenchmarks()
 {
     const ClientSize s = SpriteClientSize();
     const std::string size = SizeName(s.w, s.h);
-    for (const int n : SpriteCounts()) {
-        const std::string name = "Sprites" + std::to_string(n) + "/";
-        Configure(benchmark::RegisterBenchmark((name + "ViewDragStep/" + size).c_str(), BM_ViewDragStep, n, s.w, s.h));
-        Configure(benchmark::RegisterBenchmark((name + "ViewRender/" + size).c_str(), BM_ViewRender, n, s.w, s.h));
-    }
+    for (const bool bAlpha : {false, true})
+        for (const int n : SpriteCounts()) {
+            const std::string name = SpriteSceneName(n, bAlpha);
+            Configure(benchmark::RegisterBenchmark((name + "ViewDragStep/" + size).c_str(), BM_ViewDragStep, n, s.w,
+                                                   s.h, bAlpha));
+            Configure(benchmark::RegisterBenchmark((name + "ViewRender/" + size).c_str(), BM_ViewRender, n, s.w, s.h,
+                                                   bAlpha));
+        }
 }
 
 } // namespace quillane::bench

@@ -43,56 +43,123 @@ inline bool OverlapOf(const CQuillaneLayer& layer, SIZE size, const WideRect& rc
     return true;
 }
 
+// The walk of FindDragOverlays over the stack, from the lowest layer in the
+// drag up, and what it keeps on the way.
+class OverlayFinder
+{
+public:
+    OverlayFinder(LayerStack& layers, RecordedSizes* pSizes)
+        : m_layers(layers.GetData())
+        , m_nLayers(layers.GetSize())
+        , m_pSizes(pSizes)
+    {
+        if (pSizes != nullptr)
+            pSizes->StartPass();
+    }
+
+    std::vector<DragOverlay> Find(const std::vector<int>& dragged)
+    {
+        // Below the lowest layer in the drag nothing is drawn over it; above
+        // it, only the layers in the drag and, once a live-dragged layer that
+        // is not drag-on-top has been met, the higher layers that overlap it.
+        if (!dragged.empty())
+            m_found.reserve(2 * dragged.size() + 4); // its overlay and outline, and a few parts, at one allocation
+        auto next = dragged.begin();
+        for (int i = dragged.empty() ? m_nLayers : dragged.front(); i < m_nLayers; i++) {
+            if (next == dragged.end() && !m_bRestore)
+                break;
+            if (m_bRestore)
+                RestorePart(i);
+            if (next != dragged.end() && *next == i) {
+                ++next;
+                Dragged(i);
+            }
+        }
+        MakeAnew();
+        return std::move(m_found);
+    }
+
+private:
+    SIZE SizeOf(int i) const
+    {
+        return m_pSizes != nullptr ? m_pSizes->Of(i, m_layers[i]) : SIZE(m_layers[i].m_bitmap.GetBitmapDimension());
+    }
+
+    // A higher layer that the dragged layer must stay under: the part of it
+    // that overlaps the dragged layer (LayerOverlap, with the dragged layer's
+    // rectangle read once). Cutting the higher layer's rectangle to the int
+    // range would change nothing: m_rcDragged lies inside it.
+    void RestorePart(int i)
+    {
+        CQuillaneLayer& layer = m_layers[i];
+        RECT rcOverlap;
+        if (layer.m_bitmap.GetSafeHandle() == nullptr || !OverlapOf(layer, SizeOf(i), m_rcDragged, &rcOverlap) ||
+            !layer.m_bVisible || m_pDragged->m_bitmap.GetSafeHandle() == nullptr)
+            return;
+        m_found.push_back(DragOverlay{DragOverlay::Kind::Part, &layer, rcOverlap});
+        if (BlendedDraw(layer))
+            m_rcAnew = m_rcAnew.Empty() ? WideRect::Of(rcOverlap) : m_rcAnew.Union(WideRect::Of(rcOverlap));
+    }
+
+    // A layer in the drag: dragged live, by an outline, or both.
+    void Dragged(int i)
+    {
+        CQuillaneLayer& layer = m_layers[i];
+        if (layer.m_bDragging) {
+            MakeAnew();
+            m_pDragged = &layer;
+            m_rcDragged = LayerRect(layer, SizeOf(i)).CutToInt();
+            if (!layer.m_bDragOnTop) {
+                m_bRestore = true;
+                m_iAnew = i;
+                m_anewAt = m_found.size();
+            }
+            m_found.push_back(DragOverlay{DragOverlay::Kind::Whole, &layer, RECT{}});
+        }
+        if (layer.m_bOutlineDragging)
+            m_found.push_back(DragOverlay{DragOverlay::Kind::Outline, &layer, RECT{}});
+    }
+
+    // Before the Whole overlay of the last live-dragged layer that is not
+    // drag-on-top, when parts of layers that blend were drawn over it: the
+    // box of those parts made anew, from the background and the part there
+    // of each layer below it that shows (visible, or dragged live).
+    void MakeAnew()
+    {
+        if (m_iAnew < 0 || m_rcAnew.Empty()) {
+            m_rcAnew = WideRect{};
+            return;
+        }
+        std::vector<DragOverlay> anew{DragOverlay{DragOverlay::Kind::Background, nullptr, m_rcAnew.ToRect()}};
+        RECT rcOverlap;
+        for (int i = 0; i < m_iAnew; i++) {
+            CQuillaneLayer& layer = m_layers[i];
+            if ((layer.m_bVisible || layer.m_bDragging) && layer.m_bitmap.GetSafeHandle() != nullptr &&
+                OverlapOf(layer, SizeOf(i), m_rcAnew, &rcOverlap))
+                anew.push_back(DragOverlay{DragOverlay::Kind::Part, &layer, rcOverlap});
+        }
+        m_found.insert(m_found.begin() + static_cast<std::ptrdiff_t>(m_anewAt), anew.begin(), anew.end());
+        m_rcAnew = WideRect{};
+        m_iAnew = -1;
+    }
+
+    CQuillaneLayer* m_layers;
+    int m_nLayers;
+    RecordedSizes* m_pSizes;
+    std::vector<DragOverlay> m_found;
+    const CQuillaneLayer* m_pDragged = nullptr;
+    WideRect m_rcDragged; // cut to the int range, as LayerOverlap cuts it
+    bool m_bRestore = false;
+    int m_iAnew = -1;         // the live-dragged layer whose box may be made anew
+    std::size_t m_anewAt = 0; // where in m_found its Whole overlay lies
+    WideRect m_rcAnew;        // the box of the parts over it that blend; empty: none
+};
+
 } // namespace
 
 std::vector<DragOverlay> FindDragOverlays(LayerStack& layers, const std::vector<int>& dragged, RecordedSizes* pSizes)
 {
-    // Below the lowest layer in the drag nothing is drawn over it; above it,
-    // only the layers in the drag and, once a live-dragged layer that is not
-    // drag-on-top has been met, the higher layers that overlap it.
-    std::vector<DragOverlay> found;
-    if (!dragged.empty())
-        found.reserve(2 * dragged.size() + 4); // its overlay and outline, and a few parts, at one allocation
-    const CQuillaneLayer* pDragged = nullptr;
-    WideRect rcDragged; // cut to the int range, as LayerOverlap cuts it
-    bool bRestore = false;
-    auto next = dragged.begin();
-    const int first = dragged.empty() ? layers.GetSize() : dragged.front();
-    if (pSizes != nullptr)
-        pSizes->StartPass();
-    CQuillaneLayer* pLayers = layers.GetData();
-    auto sizeOf = [&](int i) {
-        return pSizes != nullptr ? pSizes->Of(i, pLayers[i]) : SIZE(pLayers[i].m_bitmap.GetBitmapDimension());
-    };
-    for (int i = first; i < layers.GetSize(); i++) {
-        if (next == dragged.end() && !bRestore)
-            break;
-        CQuillaneLayer* pLayer = pLayers + i;
-
-        // A higher layer that the dragged layer must stay under: the part of
-        // it that overlaps the dragged layer (LayerOverlap, with the dragged
-        // layer's rectangle read once). Cutting the higher layer's rectangle
-        // to the int range would change nothing: rcDragged lies inside it.
-        RECT rcOverlap;
-        if (bRestore && pLayer->m_bitmap.GetSafeHandle() != nullptr &&
-            OverlapOf(*pLayer, sizeOf(i), rcDragged, &rcOverlap) && pLayer->m_bVisible &&
-            pDragged->m_bitmap.GetSafeHandle() != nullptr)
-            found.push_back(DragOverlay{DragOverlay::Kind::Part, pLayer, rcOverlap});
-
-        if (next == dragged.end() || *next != i)
-            continue;
-        ++next;
-        if (pLayer->m_bDragging) {
-            found.push_back(DragOverlay{DragOverlay::Kind::Whole, pLayer, RECT{}});
-            pDragged = pLayer;
-            rcDragged = LayerRect(*pLayer, sizeOf(i)).CutToInt();
-            if (!pLayer->m_bDragOnTop)
-                bRestore = true;
-        }
-        if (pLayer->m_bOutlineDragging)
-            found.push_back(DragOverlay{DragOverlay::Kind::Outline, pLayer, RECT{}});
-    }
-    return found;
+    return OverlayFinder(layers, pSizes).Find(dragged);
 }
 
 std::vector<CQuillaneLayer*> DraggedLayers(const std::vector<DragOverlay>& found)
@@ -100,7 +167,8 @@ std::vector<CQuillaneLayer*> DraggedLayers(const std::vector<DragOverlay>& found
     // A layer's live overlay and its outline come one after the other.
     std::vector<CQuillaneLayer*> dragged;
     for (const DragOverlay& overlay : found)
-        if (overlay.kind != DragOverlay::Kind::Part && (dragged.empty() || dragged.back() != overlay.pLayer))
+        if ((overlay.kind == DragOverlay::Kind::Whole || overlay.kind == DragOverlay::Kind::Outline) &&
+            (dragged.empty() || dragged.back() != overlay.pLayer))
             dragged.push_back(overlay.pLayer);
     return dragged;
 }
@@ -119,16 +187,18 @@ void DragOverlays::DrawOutline(const CQuillaneLayer& layer, CDC* pDC)
 void DrawDragOverlays(CDC* pDC, const std::vector<DragOverlay>& found, DragOverlays& overlays)
 {
     for (const DragOverlay& overlay : found) {
-        CQuillaneLayer& layer = *overlay.pLayer;
         switch (overlay.kind) {
         case DragOverlay::Kind::Part:
-            overlays.DrawPart(layer, overlay.rc);
+            overlays.DrawPart(*overlay.pLayer, overlay.rc);
             break;
         case DragOverlay::Kind::Whole:
-            overlays.DrawWhole(layer);
+            overlays.DrawWhole(*overlay.pLayer);
             break;
         case DragOverlay::Kind::Outline:
-            overlays.DrawOutline(layer, pDC);
+            overlays.DrawOutline(*overlay.pLayer, pDC);
+            break;
+        case DragOverlay::Kind::Background:
+            overlays.FillBackground(overlay.rc);
             break;
         }
     }

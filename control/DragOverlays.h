@@ -16,12 +16,13 @@ struct DragOverlay
 {
     enum class Kind
     {
-        Part,    // rc (client coordinates) of a higher layer
-        Whole,   // a layer dragged live, at its current place
-        Outline, // the frame of the layer's outline drag
+        Part,       // rc (client coordinates) of a layer
+        Whole,      // a layer dragged live, at its current place
+        Outline,    // the frame of the layer's outline drag
+        Background, // rc filled with the background colour (no layer)
     };
     Kind kind;
-    CQuillaneLayer* pLayer;
+    CQuillaneLayer* pLayer; // null for the background
     RECT rc;
 };
 
@@ -66,6 +67,13 @@ private:
 //   later visible layer that overlaps D, the part under the overlap;
 // - a layer dragged live, at its current place;
 // - the frame of an outline drag.
+// A layer that blends (BlendedDraw) cannot be drawn over the composite again,
+// which holds it already: blended twice, it would show darker. So before a
+// live-dragged layer D that is not drag-on-top, under visible layers that
+// blend and overlap it, the box of their parts over D is made anew: the
+// background, then the part there of each layer below D that shows (visible,
+// or dragged live). (An outline frame of a layer below D is not drawn again
+// there.)
 // `dragged` are the indices of the layers in the drag, bottom first (as
 // LayersInDrag finds them): only they and the layers above the lowest of
 // them are looked at. Their recorded sizes come from `pSizes` when given (a
@@ -86,6 +94,9 @@ public:
     virtual void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) = 0;
     // Draws a whole layer: the live-dragged one, or an outline layer.
     virtual void DrawWhole(CQuillaneLayer& layer) = 0;
+    // Fills rc (client coordinates) with the background colour, as the
+    // composite is filled before its layers are drawn.
+    virtual void FillBackground(const RECT& rc) = 0;
     // Draws the frame of the layer's outline drag: an outline layer of the
     // layer's recorded size at its place, made on pDC and drawn whole.
     virtual void DrawOutline(const CQuillaneLayer& layer, CDC* pDC);

@@ -58,6 +58,10 @@ public:
     // region along), then ends every drag as End does.
     bool PutBack(LayerStack& layers);
 
+    // Where each layer of the tracked drag stood at Track, by layer ID, until
+    // End: a move's place before, for those told of it.
+    const std::vector<std::pair<int, POINT>>& Starts() const { return m_starts; }
+
     // The recorded sizes of the stack's layers, kept for the paints of the
     // drag (FindDragOverlays).
     RecordedSizes& Sizes() { return m_sizes; }

@@ -23,8 +23,13 @@ using gdi::PixelAccess;
 // client size.
 LayerDraw DrawOf(const CQuillaneLayer& layer, SIZE client)
 {
-    return LayerDraw{layer.m_ptPosition, layer.m_bitmap.GetBitmapDimension(), layer.m_bTransparent,
-                     layer.m_crTransparent, client};
+    return LayerDraw{layer.m_ptPosition,
+                     layer.m_bitmap.GetBitmapDimension(),
+                     layer.m_bTransparent,
+                     layer.m_crTransparent,
+                     client,
+                     DrawnOpacity(layer),
+                     layer.m_bPerPixelAlpha};
 }
 
 // The bitmap's handle, as the platform's row operations take it.
@@ -33,21 +38,38 @@ HBITMAP HandleOf(const CBitmap& bitmap)
     return static_cast<HBITMAP>(bitmap.GetSafeHandle());
 }
 
-// Replaces rgn by the region of the pixels that are not the key, built band
-// by band from their rows (CreateNonKeyRegion). A pixel is read as its
-// colour without the fourth byte, as GetPixel reads it; a key with bits
-// above the colour equals no pixel. False, with the region untouched, when
-// memory runs out.
-bool JoinRunsFromPixels(const PixelAccess& pixels, CRgn& rgn, COLORREF crKey)
+// The pixels of `from` into `to`, of the same size, keeping what `bytes`
+// says. False when the sizes differ.
+bool CopyPixels(const PixelAccess& to, const PixelAccess& from, CopiedBytes bytes)
 {
+    if (bytes == CopiedBytes::Colour)
+        return gdi::CopyColourPixels(to, from);
+    if (to.width != from.width || to.height != from.height)
+        return false;
+    for (int y = 0; y < from.height; y++)
+        gdi::CopyRow(gdi::PixelRow(to, y), gdi::PixelRow(from, y), from.width);
+    return true;
+}
+
+// Replaces rgn by the region of the layer's pixels, built band by band from
+// their rows (CreateNonKeyRegion): those at least half opaque with per-pixel
+// alpha (alpha 128 or more: the top bit of the fourth byte), else those that
+// are not the key, each read as its colour without the fourth byte, as
+// GetPixel reads it (a key with bits above the colour equals no pixel).
+// False, with the region untouched, when memory runs out.
+bool JoinRegionFromPixels(const PixelAccess& pixels, CQuillaneLayer& layer)
+{
+    static_assert(kHalfOpaque == 0x80, "the region's alpha test is the top bit of the fourth byte");
+    const COLORREF crKey = layer.m_crTransparent;
+    const std::uint32_t key = layer.m_bPerPixelAlpha ? 0 : gdi::ColourToPixel(crKey) | (crKey & ~gdi::kColourMask);
+    const std::uint32_t mask = layer.m_bPerPixelAlpha ? 0x80000000u : gdi::kColourMask;
     try {
-        const std::uint32_t key = gdi::ColourToPixel(crKey) | (crKey & ~gdi::kColourMask);
-        HRGN hrgn = gdi::CreateNonKeyRegion(pixels, key, gdi::kColourMask);
+        HRGN hrgn = gdi::CreateNonKeyRegion(pixels, key, mask);
         if (hrgn == nullptr)
             return false;
-        if (rgn.GetSafeHandle() != nullptr)
-            rgn.DeleteObject();
-        rgn.Attach(hrgn);
+        if (layer.m_rgn.GetSafeHandle() != nullptr)
+            layer.m_rgn.DeleteObject();
+        layer.m_rgn.Attach(hrgn);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -123,8 +145,10 @@ bool PartsToPaint(CDC& dc, const CRgn* pUpdate, std::vector<RECT>* pParts)
 bool OverlaysInMemory(const std::vector<DragOverlay>& found)
 {
     for (const DragOverlay& overlay : found) {
+        if (overlay.kind == DragOverlay::Kind::Outline || overlay.kind == DragOverlay::Kind::Background)
+            continue;
         const CQuillaneLayer& layer = *overlay.pLayer;
-        if (overlay.kind == DragOverlay::Kind::Outline || layer.m_bitmap.GetSafeHandle() == nullptr)
+        if (layer.m_bitmap.GetSafeHandle() == nullptr)
             continue;
         PixelAccess pixels;
         if (!MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels))
@@ -141,10 +165,11 @@ bool OverlaysInMemory(const std::vector<DragOverlay>& found)
 class OntoSurface : public DragOverlays
 {
 public:
-    OntoSurface(const PixelAccess& surface, const std::vector<RECT>& parts, SIZE client)
+    OntoSurface(const PixelAccess& surface, const std::vector<RECT>& parts, SIZE client, COLORREF crBackground)
         : m_surface(surface)
         , m_parts(parts)
         , m_client(client)
+        , m_background(gdi::ColourToPixel(crBackground))
     {}
 
     void DrawPart(CQuillaneLayer& layer, const RECT& rcOverlap) override
@@ -157,8 +182,13 @@ public:
         if (!RectInLayer(rcOverlap, layer, &rcPart) || !MemoryPixels(layer.m_bitmap, PixelUse::Read, &pixels) ||
             !gdi::AccessPixelRect(pixels, rcPart, &part))
             return;
-        const LayerDraw draw{POINT{rcOverlap.left, rcOverlap.top}, SIZE{part.width, part.height}, layer.m_bTransparent,
-                             layer.m_crTransparent, m_client};
+        const LayerDraw draw{POINT{rcOverlap.left, rcOverlap.top},
+                             SIZE{part.width, part.height},
+                             layer.m_bTransparent,
+                             layer.m_crTransparent,
+                             m_client,
+                             DrawnOpacity(layer),
+                             layer.m_bPerPixelAlpha};
         for (const RECT& rcClip : m_parts)
             DrawClipped(part, draw, rcClip, nullptr);
     }
@@ -194,11 +224,15 @@ public:
             {frame.left, frame.top, frame.left + 1, frame.bottom},
             {frame.right - 1, frame.top, frame.right, frame.bottom},
         };
-        const WideRect client{0, 0, m_client.cx, m_client.cy};
-        const WideRect surface{0, 0, m_surface.width, m_surface.height};
         for (const RECT& rcClip : m_parts)
             for (const WideRect& edge : edges)
-                Fill(edge.CutTo(surface.CutTo(WideRect::Of(rcClip)).CutTo(client)), colour);
+                Fill(edge.CutTo(Shown(rcClip)), colour);
+    }
+
+    void FillBackground(const RECT& rc) override
+    {
+        for (const RECT& rcClip : m_parts)
+            Fill(WideRect::Of(rc).CutTo(Shown(rcClip)), m_background);
     }
 
 private:
@@ -208,6 +242,15 @@ private:
         LayerSource source;
         if (MakeSource(pixels, draw, m_surface, rcClip, hbmRuns, &source))
             source.Draw(m_surface);
+    }
+
+    // What a fill may change of the part rcClip being painted: its pixels
+    // inside the surface and the client area.
+    WideRect Shown(const RECT& rcClip) const
+    {
+        const WideRect client{0, 0, m_client.cx, m_client.cy};
+        const WideRect surface{0, 0, m_surface.width, m_surface.height};
+        return surface.CutTo(WideRect::Of(rcClip)).CutTo(client);
     }
 
     // Fills rc of the surface with colour.
@@ -223,29 +266,31 @@ private:
     const PixelAccess& m_surface;
     const std::vector<RECT>& m_parts;
     SIZE m_client;
+    std::uint32_t m_background;
 };
 
 } // namespace
 
-bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst)
+bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst, CopiedBytes bytes)
 {
     // A colour bitmap is copied row by row into the new bitmap. The 24-bit
     // buffer of the raster calls keeps 8 bits a channel and drops the fourth
-    // byte of each pixel; masking that byte gives the same pixels.
+    // byte of each pixel; masking that byte gives the same pixels. The
+    // 32-bit buffer keeps every byte.
     BITMAP bm;
     PixelAccess from;
     if (path == RasterPath::RasterCalls || bmpSrc.GetSafeHandle() == nullptr ||
         bmpSrc.GetObject(sizeof(BITMAP), &bm) == 0 || !gdi::AccessBitmapPixelsToRead(HandleOf(bmpSrc), &from))
-        return rastercalls::CopyBitmap(bmpSrc, bmpDst);
+        return rastercalls::CopyBitmap(bmpSrc, bmpDst, bytes);
 
     HDC hdcScreen = ::GetDC(nullptr);
     HBITMAP hbmNew = ::CreateCompatibleBitmap(hdcScreen, bm.bmWidth, bm.bmHeight);
     ::ReleaseDC(nullptr, hdcScreen);
     PixelAccess to;
-    if (hbmNew == nullptr || !gdi::AccessBitmapPixelsToWrite(hbmNew, &to) || !gdi::CopyColourPixels(to, from)) {
+    if (hbmNew == nullptr || !gdi::AccessBitmapPixelsToWrite(hbmNew, &to) || !CopyPixels(to, from, bytes)) {
         if (hbmNew != nullptr)
             ::DeleteObject(hbmNew);
-        return rastercalls::CopyBitmap(bmpSrc, bmpDst);
+        return rastercalls::CopyBitmap(bmpSrc, bmpDst, bytes);
     }
 
     // The source has been read whole: it may be the destination itself.
@@ -263,7 +308,7 @@ bool BuildLayerRegion(RasterPath path, CQuillaneLayer* pLayer)
     PixelAccess pixels;
     if (path == RasterPath::Rows && pLayer != nullptr && MemoryPixels(pLayer->m_bitmap, PixelUse::Read, &pixels)) {
         ReadKeyColour(*pLayer, KeyPixelRule::RegionBuilding);
-        if (JoinRunsFromPixels(pixels, pLayer->m_rgn, pLayer->m_crTransparent)) {
+        if (JoinRegionFromPixels(pixels, *pLayer)) {
             pLayer->m_bHasRegion = true;
             return true;
         }
@@ -319,7 +364,7 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
 }
 
 void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client,
-                 const CRgn* pUpdate, const std::vector<DragOverlay>* pFound)
+                 COLORREF crBackground, const CRgn* pUpdate, const std::vector<DragOverlay>* pFound)
 {
     // The composite goes straight onto the window's surface, and the
     // overlays of a drag are drawn over it there, each cut to the parts of
@@ -338,7 +383,7 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
     if (path == RasterPath::RasterCalls || !PartsToPaint(dc, pUpdate, &parts) ||
         !gdi::AccessDCPixels(dc.GetSafeHdc(), &surface) ||
         !gdi::AccessBitmapPixelsToRead(HandleOf(composite), &picture) || !OverlaysInMemory(found)) {
-        rastercalls::PaintOverCopy(dc, composite, layers, client);
+        rastercalls::PaintOverCopy(dc, composite, layers, client, crBackground);
         return;
     }
 
@@ -352,7 +397,7 @@ void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack&
         if (gdi::AccessPixelRect(picture, rcPart, &from) && gdi::AccessPixelRect(surface, rcPart, &to))
             gdi::CopyColourPixels(to, from);
     }
-    OntoSurface overlays(surface, parts, client);
+    OntoSurface overlays(surface, parts, client, crBackground);
     DrawDragOverlays(&dc, found, overlays);
 }
 

@@ -34,10 +34,11 @@ enum class RasterPath
 };
 
 // CopyBitmap: an independent copy of the whole bitmap in the screen's
-// format, its size recorded as its dimension, the pixels through a 24-bit
-// buffer. False, the destination unchanged, when the source holds no bitmap
-// or memory runs out. Source and destination may be the same object.
-bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst);
+// format, its size recorded as its dimension, the pixels through a buffer of
+// 24 bits a pixel, or of 32 with CopiedBytes::All. False, the destination
+// unchanged, when the source holds no bitmap or memory runs out. Source and
+// destination may be the same object.
+bool CopyBitmapBy(RasterPath path, const CBitmap& bmpSrc, CBitmap& bmpDst, CopiedBytes bytes = CopiedBytes::Colour);
 
 // Region building: the layer's non-key pixels as its region, at the
 // bitmap's own origin; the key re-read first by the region-building rule
@@ -58,7 +59,8 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
                    CDC* pDC);
 
 // OnPaint once painting has begun on dc: the composite, with the overlays of
-// a drag drawn over it (DragOverlays.h), onto the window. Painting never
+// a drag drawn over it (DragOverlays.h; crBackground is the composite's
+// background, for what they make anew), onto the window. Painting never
 // draws into the composite. pUpdate, when given, is the window's update
 // region as it was before painting began: the rows way then works on its
 // rectangles alone, however far apart; without it, on the box that dc is
@@ -66,6 +68,7 @@ void ComposeLayers(RasterPath path, CBitmap& composite, LayerStack& layers, COLO
 // either way. pFound, when given, holds the overlays as FindDragOverlays
 // finds them now, so that the layers need not be looked at again.
 void PaintLayers(RasterPath path, CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client,
-                 const CRgn* pUpdate = nullptr, const std::vector<DragOverlay>* pFound = nullptr);
+                 COLORREF crBackground, const CRgn* pUpdate = nullptr,
+                 const std::vector<DragOverlay>* pFound = nullptr);
 
 } // namespace quillane::control

@@ -13,12 +13,22 @@
 #include "QuillaneLayer.h"
 #include "WideRect.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quillane::control {
 
 // The control's layer stack, bottom first.
 using LayerStack = CArray<CQuillaneLayer, const CQuillaneLayer&>;
+
+// What a copy of a bitmap keeps of each pixel: CopyBitmap's copy through
+// 24 bits drops the fourth byte, the layer record's copy keeps it (a layer's
+// alpha).
+enum class CopiedBytes
+{
+    Colour, // the three colour bytes, the fourth 0: through a 24-bit buffer
+    All,    // all four bytes: through a 32-bit buffer
+};
 
 // The readers of a layer's key pixel, m_ptTransparent, and when each takes
 // the key colour, m_crTransparent, from it.
@@ -40,6 +50,25 @@ enum class KeyPixelRule
 // 0 without one). The bitmap must not be selected into a context of the
 // caller's.
 void ReadKeyColour(CQuillaneLayer& layer, KeyPixelRule rule);
+
+// The opacity a draw of the layer takes: m_nOpacity, a value outside 0 to
+// 255 (an owner may write the field as it likes) counting as the nearest.
+inline BYTE DrawnOpacity(const CQuillaneLayer& layer)
+{
+    return static_cast<BYTE>(std::clamp(layer.m_nOpacity, 0, 255));
+}
+
+// The least alpha at which a pixel of a layer with per-pixel alpha is in
+// its hit region (CreateLayerRegion): at least half opaque.
+constexpr BYTE kHalfOpaque = 128;
+
+// True when a draw of the layer blends its pixels over the target, as
+// AlphaBlend blends (by their alpha, at its opacity), instead of copying
+// them: with per-pixel alpha, or at an opacity below 255.
+inline bool BlendedDraw(const CQuillaneLayer& layer)
+{
+    return layer.m_bPerPixelAlpha || DrawnOpacity(layer) < 255;
+}
 
 // The layer's rectangle for a recorded size: from its position to its
 // position plus the size, normalised, exact (never wrapped).

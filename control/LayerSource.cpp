@@ -50,9 +50,44 @@ const gdi::KeyRuns* RunsToDrawBy(HBITMAP hbmRuns, std::uint32_t key, const RECT&
 
 } // namespace
 
+namespace sourcekernels {
+
+namespace {
+
+// BlendColourRow: the span of a Blend source.
+inline void BlendColours(std::uint32_t* d, const std::uint32_t* s, int n, const LayerSource& source)
+{
+    gdi::BlendColourRow(d, s, n, source.opacity, source.bSourceAlpha);
+}
+
+// Pixels of a keyed span looked at in one go: room for their run edges.
+constexpr int kKeyedChunk = 256;
+
+} // namespace
+
+void BlendSpan(std::uint32_t* d, const std::uint32_t* s, int n, const LayerSource& source)
+{
+    if (source.kernel == SourceKernel::Blend) {
+        BlendColours(d, s, n, source);
+        return;
+    }
+    // The runs of pixels that are not the key, found a chunk at a time.
+    int edges[kKeyedChunk + 1];
+    for (int x = 0; x < n; x += kKeyedChunk) {
+        const int count = std::min(kKeyedChunk, n - x);
+        const int nEdges = gdi::FindNonKeyRunEdges(s + x, count, source.key, 0xFFFFFFFFu, edges);
+        for (int e = 0; e < nEdges; e += 2)
+            BlendColours(d + x + edges[e], s + x + edges[e], edges[e + 1] - edges[e], source);
+    }
+}
+
+} // namespace sourcekernels
+
 bool MakeSource(const gdi::PixelAccess& layer, const LayerDraw& draw, const gdi::PixelAccess& target,
                 const RECT& rcClip, HBITMAP hbmRuns, LayerSource* pSource)
 {
+    if (draw.opacity == 0)
+        return false;
     WideRect limit = WideRect{0, 0, target.width, target.height}.CutTo(WideRect::Of(rcClip));
     const bool bKeyed = draw.bTransparent && draw.crKey != CLR_INVALID;
     SIZE reach{std::min(draw.client.cx, static_cast<LONG>(layer.width)),
@@ -78,8 +113,14 @@ bool MakeSource(const gdi::PixelAccess& layer, const LayerDraw& draw, const gdi:
     pSource->rc = rc;
     pSource->key = gdi::ColourToPixel(draw.crKey);
     pSource->inLayer = POINT{rcLayer.left, rcLayer.top};
-    pSource->kernel = bKeyed ? SourceKernel::Keyed : SourceKernel::Opaque;
     pSource->runs = LayerSource::KeyRunArrays{};
+    pSource->opacity = draw.opacity;
+    pSource->bSourceAlpha = draw.bPerPixelAlpha;
+    if (draw.bPerPixelAlpha || draw.opacity < 255) {
+        pSource->kernel = bKeyed ? SourceKernel::BlendKeyed : SourceKernel::Blend;
+        return true;
+    }
+    pSource->kernel = bKeyed ? SourceKernel::Keyed : SourceKernel::Opaque;
     const gdi::KeyRuns* runs = bKeyed ? RunsToDrawBy(hbmRuns, pSource->key, rc, target) : nullptr;
     if (runs != nullptr) {
         pSource->kernel = SourceKernel::Runs;

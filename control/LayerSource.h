@@ -31,12 +31,13 @@ enum class PixelUse
 bool MemoryPixels(const CBitmap& bitmap, PixelUse use, gdi::PixelAccess* pPixels);
 
 // How a source's pixels reach the target, chosen when the source is made.
-// (A kernel that blends by a pixel's alpha belongs beside these.)
 enum class SourceKernel
 {
-    Opaque, // every pixel copied, all four bytes (BitBlt, SRCCOPY)
-    Keyed,  // every pixel compared with the key; the others copied without their fourth byte
-    Runs,   // the key runs of the bitmap painted as they were kept (KeyRuns); the bitmap never read
+    Opaque,     // every pixel copied, all four bytes (BitBlt, SRCCOPY)
+    Keyed,      // every pixel compared with the key; the others copied without their fourth byte
+    Runs,       // the key runs of the bitmap painted as they were kept (KeyRuns); the bitmap never read
+    Blend,      // every pixel blended as AlphaBlend blends it, without its fourth byte (BlendColourRow)
+    BlendKeyed, // every pixel compared with the key; the others blended as by Blend
 };
 
 // Where one draw of a layer reaches a target, and how.
@@ -46,13 +47,14 @@ enum class SourceKernel
 // `from` begins in the layer's bitmap; runs is set exactly when the kernel is
 // Runs, and then holds the arrays of the runs of the whole bitmap with `key`
 // (KeyRuns), rowStart from the bitmap row inLayer.y on, so that a row finds
-// its runs without going through the KeyRuns.
+// its runs without going through the KeyRuns; opacity is not 0, and below
+// 255 or bSourceAlpha set only for the blending kernels.
 struct LayerSource
 {
     RECT rc;               // target pixels the draw may change
     gdi::PixelAccess from; // the layer pixels they take
     SourceKernel kernel;
-    std::uint32_t key; // the key as a pixel (Keyed, Runs)
+    std::uint32_t key; // the key as a pixel (Keyed, Runs, BlendKeyed)
     POINT inLayer{0, 0};
     struct KeyRunArrays
     {
@@ -61,6 +63,8 @@ struct LayerSource
         const std::uint32_t* paints = nullptr;
         const std::uint32_t* pixels = nullptr;
     } runs;
+    std::uint8_t opacity = 255; // AlphaBlend's constant alpha (Blend, BlendKeyed)
+    bool bSourceAlpha = false;  // each pixel blended by its own alpha too (Blend, BlendKeyed)
 
     // What a kernel reads of one target row of the source, found once a row:
     // the source's pixels of the row (pixel rc.left first) and, drawn by runs,
@@ -82,7 +86,8 @@ struct LayerSource
     // The pixels [firstLeft, firstRight) and [lastLeft, lastRight) of target
     // row `row` that a draw of the source surely writes: its whole reach when
     // opaque, its first and last runs cut to its reach when drawn by runs,
-    // none (empty spans) when keyed. What lies under them cannot show.
+    // none (empty spans) when keyed or blended. What lies under them cannot
+    // show.
     struct Covered
     {
         int firstLeft = 0;
@@ -109,7 +114,10 @@ struct LayerSource
 };
 
 // A draw of a layer, as the record gives it: its place, its recorded size,
-// opaque or keyed with which key colour; and the client size.
+// opaque or keyed with which key colour; and the client size. Its opacity
+// and per-pixel alpha (DrawnOpacity, m_bPerPixelAlpha) say how the pixels
+// it reaches are put down: copied at opacity 255 without per-pixel alpha,
+// else blended.
 struct LayerDraw
 {
     POINT position;
@@ -117,6 +125,8 @@ struct LayerDraw
     bool bTransparent;
     COLORREF crKey;
     SIZE client;
+    std::uint8_t opacity = 255;
+    bool bPerPixelAlpha = false;
 };
 
 // Makes the source of a draw of a layer whose pixels (all of them) are
@@ -129,6 +139,10 @@ struct LayerDraw
 //   that is not the key (compared without the key's fourth byte, as the mask
 //   is made) is copied without its fourth byte; the others stay.
 // A recorded rectangle reaching beyond the bitmap draws only its inside.
+// A blended draw (per-pixel alpha, or an opacity below 255) reaches the same
+// pixels and blends them as AlphaBlend does, a keyed one leaving its key
+// pixels out, each pixel's fourth byte then cleared; at opacity 0 it draws
+// nothing.
 // A keyed source takes the Runs kernel when hbmRuns, the layer's bitmap, has
 // runs for the key (BitmapKeyRuns) and the draw is at least kRunsPayFromWidth
 // wide; hbmRuns null never asks. False when the draw changes nothing.
@@ -163,6 +177,13 @@ constexpr int kInlineRunPixels = 8;
 // compiler turns into vector code for any processor: the call and the pick
 // of the AVX2 loop cost more than such a run's stores (a mask's ends).
 constexpr int kInlineFillPixels = 128;
+
+// The n pixels from d blended with those from s (BlendColourRow): the
+// pixels of AlphaBlend followed by a clearing of the fourth byte, but where
+// the source is transparent, which leaves the target as it is (every picture
+// the control composes holds 0 there). Drawn by BlendKeyed, the pixels of s
+// that are the key leave d as it is too.
+void BlendSpan(std::uint32_t* d, const std::uint32_t* s, int n, const LayerSource& source);
 
 // The n pixels d take the value v.
 inline void FillInPlace(std::uint32_t* d, int n, std::uint32_t v)
@@ -245,6 +266,10 @@ inline void LayerSource::DrawSpan(std::uint32_t* target, const Row& row, int lef
     case SourceKernel::Runs:
         sourcekernels::PaintRuns(target + left, right - left, runs.pixels, row, BitmapX(left));
         break;
+    case SourceKernel::Blend:
+    case SourceKernel::BlendKeyed:
+        sourcekernels::BlendSpan(target + left, s, right - left, *this);
+        break;
     }
 }
 
@@ -254,6 +279,8 @@ inline LayerSource::Covered LayerSource::CoveredAtTheEnds(const Row& row) const
     case SourceKernel::Opaque:
         return Covered{rc.left, rc.right, 0, 0};
     case SourceKernel::Keyed:
+    case SourceKernel::Blend:
+    case SourceKernel::BlendKeyed:
         return Covered{};
     case SourceKernel::Runs:
         break;

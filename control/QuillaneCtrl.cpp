@@ -1,6 +1,8 @@
 #include "QuillaneCtrl.h"
 
 #include "DragSession.h"
+#include "KeyboardFocus.h"
+#include "LayerAlpha.h"
 #include "LayerRaster.h"
 #include "wndplatform.h"
 
@@ -33,7 +35,10 @@ CQuillaneCtrl::CQuillaneCtrl()
     , m_bAutoBackground(false)
     , m_crBackground(RGB(0, 0, 0))
     , m_pDrag(std::make_unique<quillane::control::DragSession>())
-{}
+    , m_pKeys(std::make_unique<quillane::control::KeyboardFocus>())
+{
+    EnableActiveAccessibility(); // the layers are its children (QuillaneAccess.cpp)
+}
 
 CQuillaneCtrl::~CQuillaneCtrl()
 {
@@ -52,6 +57,10 @@ BEGIN_MESSAGE_MAP(CQuillaneCtrl, CStatic)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_KEYDOWN()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 // ---------------------------------------------------------------------------
@@ -65,6 +74,7 @@ bool CQuillaneCtrl::AddLayer(CQuillaneLayer& layer)
         return false;
     layer.m_nZOrder = nCount;
     m_layers.Add(layer);
+    quillane::control::StoreAlpha(m_layers[nCount]);
     return true;
 }
 
@@ -394,6 +404,7 @@ bool CQuillaneCtrl::Refresh()
     SortLayers();
     if (RebuildComposite() && GetSafeHwnd() != nullptr)
         InvalidateRect(nullptr, TRUE);
+    TellLayerChanges();
     return true;
 }
 
@@ -407,12 +418,14 @@ void CQuillaneCtrl::OnPaint()
     const std::vector<quillane::control::DragOverlay> found =
         quillane::control::FindDragOverlays(m_layers, m_pDrag->Layers(m_layers), &m_pDrag->Sizes());
     m_pDrag->InvalidateDamage(*this, quillane::control::DraggedLayers(found));
+    InvalidateFocusFrame();
     CRgn rgnUpdate;
     rgnUpdate.CreateRectRgn(0, 0, 0, 0);
     const bool bUpdate = GetUpdateRgn(&rgnUpdate, FALSE) != ERROR;
     CPaintDC dc(this);
-    quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this),
+    quillane::control::PaintLayers(RasterPath::Rows, dc, m_bmpComposite, m_layers, ClientSizeOf(*this), m_crBackground,
                                    bUpdate ? &rgnUpdate : nullptr, &found);
+    DrawKeyboardFocus(dc);
 }
 
 // ---------------------------------------------------------------------------
@@ -423,7 +436,9 @@ CQuillaneLayer* CQuillaneCtrl::HitTestLayers(const POINT& point)
 {
     for (int i = m_layers.GetUpperBound(); i >= 0; i--) {
         CQuillaneLayer* pLayer = &m_layers[i];
-        if (pLayer->m_bVisible && pLayer->m_bHasRegion && pLayer->m_rgn.PtInRegion(point))
+        // A layer of opacity 0 shows nothing, and the mouse goes through it.
+        if (pLayer->m_bVisible && pLayer->m_bHasRegion && quillane::control::DrawnOpacity(*pLayer) > 0 &&
+            pLayer->m_rgn.PtInRegion(point))
             return pLayer;
     }
     return nullptr;
@@ -432,14 +447,17 @@ CQuillaneLayer* CQuillaneCtrl::HitTestLayers(const POINT& point)
 void CQuillaneCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (m_layers.GetSize() > 0) {
+        FocusOnPress(point);
         // Only the topmost layer hit is considered, draggable or not. A
         // layer lifted for a live drag leaves the composite at the Refresh,
         // and painting draws it where it goes.
         CQuillaneLayer* pLayer = HitTestLayers(point);
-        if (pLayer != nullptr)
-            quillane::control::DragSession::Begin(*pLayer, point);
+        std::vector<NMQUILLANEMOVE> begun;
+        if (pLayer != nullptr && quillane::control::DragSession::Begin(*pLayer, point))
+            begun.push_back(NMQUILLANEMOVE{{}, pLayer->m_nID, pLayer->m_ptPosition, pLayer->m_ptPosition});
         Refresh();
         m_pDrag->Track(m_layers);
+        TellMoves(QLN_BEGINMOVE, std::move(begun));
     }
     CStatic::OnLButtonDown(nFlags, point);
 }
@@ -480,61 +498,15 @@ void CQuillaneCtrl::OnMouseMove(UINT nFlags, CPoint point)
 void CQuillaneCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (m_layers.GetSize() > 0) {
+        std::vector<NMQUILLANEMOVE> ended = MovesInDrag(); // before End forgets where they began
         if (m_pDrag->End(m_layers))
             m_bMoving = false;
         // Every layer, the dropped ones included, goes into the composite at
         // its present place.
         Refresh();
+        TellMoves(QLN_ENDMOVE, std::move(ended));
     }
     CStatic::OnLButtonUp(nFlags, point);
-}
-
-// ---------------------------------------------------------------------------
-// Tooltips
-// ---------------------------------------------------------------------------
-
-void CQuillaneCtrl::SetShowToolTips(bool bShow)
-{
-    m_bShowToolTips = bShow;
-    if (bShow && GetSafeHwnd() == nullptr && !m_bToolTipCreated)
-        quillane::wnd::Warn("CQuillaneCtrl::SetShowToolTips: the control has no window yet, so it makes no tooltip "
-                            "and none shows; call SetShowToolTips(true) once it has one (after DDX_Control in "
-                            "OnInitDialog, or after Create)");
-    if (bShow)
-        CreateToolTip();
-}
-
-bool CQuillaneCtrl::GetShowToolTips() const
-{
-    return m_bShowToolTips;
-}
-
-void CQuillaneCtrl::CreateToolTip()
-{
-    if (m_bToolTipCreated)
-        return;
-    // The tooltip belongs to the control's window and names it as its tool:
-    // without a window it is made later, by the first call that has one.
-    if (GetSafeHwnd() == nullptr)
-        return;
-
-    m_toolTip.Create(this, 0);
-    if (m_toolTip.GetSafeHwnd() != nullptr) {
-        m_toolTip.SendMessage(TTM_ACTIVATE, TRUE, 0);
-        m_toolTip.AddTool(this, LPSTR_TEXTCALLBACK, nullptr, 0);
-        m_toolTip.SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, 0);
-    }
-    m_bToolTipCreated = true;
-}
-
-BOOL CQuillaneCtrl::PreTranslateMessage(MSG* pMsg)
-{
-    // Mouse messages from WM_MOUSEMOVE to WM_MBUTTONDBLCLK go to the tooltip
-    // while a text is offered; the message itself is dispatched as usual.
-    if (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MBUTTONDBLCLK && ::IsWindow(pMsg->hwnd) &&
-        m_bShowToolTips && !m_strToolTipText.IsEmpty() && m_toolTip.GetSafeHwnd() != nullptr)
-        m_toolTip.SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg));
-    return CStatic::PreTranslateMessage(pMsg);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "QuillaneLayer.h"
 
-#include "BitmapUtils.h"
+#include "LayerRaster.h"
 
 #include <new>
 
@@ -22,6 +22,8 @@ CQuillaneLayer::CQuillaneLayer()
     , m_bOutlineDrag(false)
     , m_bOutlineDragging(false)
     , m_crOutline(RGB(255, 0, 0))
+    , m_bPerPixelAlpha(false)
+    , m_nOpacity(255)
 {
     m_strToolTip.Empty();
 }
@@ -67,12 +69,15 @@ void CQuillaneLayer::Copy(const CQuillaneLayer& layer)
     m_bOutlineDrag = layer.m_bOutlineDrag;
     m_bOutlineDragging = layer.m_bOutlineDragging;
     m_crOutline = layer.m_crOutline;
+    m_bPerPixelAlpha = layer.m_bPerPixelAlpha;
+    m_nOpacity = layer.m_nOpacity;
 
     // A copy that fails for want of memory keeps the bitmap we had. A source
     // without any bitmap leaves us without one too: otherwise a record moved
     // down the stack over another would go on showing that other's picture.
-    if (!CopyBitmap(layer.m_bitmap, m_bitmap) && layer.m_bitmap.GetSafeHandle() == nullptr &&
-        m_bitmap.GetSafeHandle() != nullptr)
+    if (!quillane::control::CopyBitmapBy(quillane::control::RasterPath::Rows, layer.m_bitmap, m_bitmap,
+                                         quillane::control::CopiedBytes::All) &&
+        layer.m_bitmap.GetSafeHandle() == nullptr && m_bitmap.GetSafeHandle() != nullptr)
         m_bitmap.DeleteObject();
 
     // The region travels only with the flag that says it is the hit region.

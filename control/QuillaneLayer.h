@@ -8,8 +8,9 @@ class CQuillaneLayer
 {
 public:
     CQuillaneLayer();
-    // Deep copies: the bitmap is copied (its size recorded with the copy) and,
-    // when m_bHasRegion is set, the region is copied through its data.
+    // Deep copies: the bitmap is copied, every byte of every pixel (its size
+    // recorded with the copy) and, when m_bHasRegion is set, the region is
+    // copied through its data.
     CQuillaneLayer(const CQuillaneLayer& layer);
     CQuillaneLayer& operator=(const CQuillaneLayer& layer);
     virtual ~CQuillaneLayer();
@@ -35,8 +36,10 @@ public:
     bool m_bOutlineDrag;      // a left-button drag moves an outline rectangle
     bool m_bOutlineDragging;  // an outline drag is in progress
     COLORREF m_crOutline;     // colour of the outline rectangle
+    bool m_bPerPixelAlpha;    // each pixel's fourth byte is its alpha, premultiplied
+    int m_nOpacity;           // 0 (not drawn, not hit) to 255 (as the pixels are)
     CBitmap m_bitmap;         // the picture
-    CRgn m_rgn;               // the hit region (non-key pixels), client coordinates
+    CRgn m_rgn;               // the hit region (non-key or half-opaque pixels), client coordinates
 
 protected:
     void Copy(const CQuillaneLayer& layer);

@@ -11,9 +11,10 @@
 
 namespace quillane::control::rastercalls {
 
-// CopyBitmap: GetDIBits of the whole source into a 24-bit buffer,
-// SetDIBits of it into a new bitmap compatible with the screen.
-bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst);
+// CopyBitmap: GetDIBits of the whole source into a 24-bit buffer (32-bit
+// with CopiedBytes::All), SetDIBits of it into a new bitmap compatible with
+// the screen.
+bool CopyBitmap(const CBitmap& bmpSrc, CBitmap& bmpDst, CopiedBytes bytes = CopiedBytes::Colour);
 
 // Region building: every pixel read with GetPixel, each run of
 // non-key pixels joined to the region as it closes.
@@ -29,8 +30,8 @@ bool DrawLayer(CBitmap* pTarget, CQuillaneLayer* pLayer, SIZE client);
 void Compose(CBitmap& composite, LayerStack& layers, COLORREF crBackground, SIZE client, CDC* pDC);
 
 // OnPaint, after BeginPaint: the composite copied by CopyBitmap above, the
-// overlays of a drag drawn over the copy by DrawLayer above, the copy put on
-// the window.
-void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client);
+// overlays of a drag drawn over the copy by DrawLayer above (the background
+// by FillSolidRect), the copy put on the window.
+void PaintOverCopy(CDC& dc, const CBitmap& composite, LayerStack& layers, SIZE client, COLORREF crBackground);
 
 } // namespace quillane::control::rastercalls

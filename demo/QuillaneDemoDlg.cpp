@@ -113,6 +113,8 @@ BOOL CQuillaneDemoDlg::OnInitDialog()
     CreateLayers();
     FillLayerLists();
     m_ctrlQuillane.SetShowToolTips(true);
+    // Tab reaches the pictures, and the arrow keys move them.
+    m_ctrlQuillane.SetKeyboardMoves(true);
 
     return TRUE; // the framework gives the focus to the first list
 }

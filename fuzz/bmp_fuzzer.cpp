@@ -66,8 +66,17 @@ HBITMAP LoadAndCheck(const std::uint8_t* data, std::size_t size, const char* wha
 
 } // namespace
 
+// Files that declare more pixels than this are passed over. A run-length
+// coded file of a few bytes may declare a picture as large as the reader
+// allows (kMaxBitmapPixels, a gigabyte), which the reader then holds, and
+// the model, and the pixels read back for the compare: more than a fuzzing
+// process may take. The size limits themselves are the unit tests'.
+constexpr std::int64_t kPixelsAtMost = std::int64_t{1} << 22;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    if (DeclaredPixels(data, size) > kPixelsAtMost)
+        return 0;
     CountGuard guard;
     FUZZ_CHECK(gdi::CreateBitmapFromBmpFile(nullptr, size) == nullptr, "no data was read");
     HBITMAP bm = LoadAndCheck(data, size, "file");

@@ -130,6 +130,19 @@ inline bool RunLength(const std::uint8_t* s, std::size_t n, bool four, const std
 
 } // namespace bmpmodel
 
+// The pixels that the headers of d declare (width times height), 0 when
+// they cannot be read that far: what reading the file may allocate, whether
+// or not the rest of the file holds up.
+inline std::int64_t DeclaredPixels(const std::uint8_t* d, std::size_t size)
+{
+    using namespace bmpmodel;
+    if (size < 26 || d[0] != 'B' || d[1] != 'M')
+        return 0;
+    if (U32(d + 14) == 12)
+        return std::int64_t{U16(d + 18)} * std::int64_t{U16(d + 20)};
+    return std::llabs(std::int64_t{S32(d + 18)}) * std::llabs(std::int64_t{S32(d + 22)});
+}
+
 inline BmpFile ReadBmp(const std::uint8_t* d, std::size_t size, std::int64_t maxSide, std::int64_t maxPixels)
 {
     using namespace bmpmodel;

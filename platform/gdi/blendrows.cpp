@@ -1,4 +1,5 @@
-// Alpha rows: BlendRow, PremultiplyRow and IsPremultipliedRow (pixelrows.h).
+// Alpha rows: BlendRow, BlendColourRow, PremultiplyRow and IsPremultipliedRow
+// (pixelrows.h).
 //
 // BlendPixel defines every blended byte; the vector loops give the same
 // bytes several pixels at a time. They work on each byte in a 16-bit lane,
@@ -6,6 +7,9 @@
 // MulDiv255's result, and join the lanes back before the saturating add.
 // The SSE2 loop needs nothing beyond x86-64's baseline; the AVX2 and
 // AVX-512 ones are picked a call at a time on processors that have them.
+// Each loop stores each pixel it blends ANDed with kKept, known when it is
+// compiled: every byte for BlendRow (the AND then costs nothing), the colour
+// bytes alone for BlendColourRow.
 // Every AVX loop clears the upper halves of the vector registers before it
 // calls or returns, which the compiler does not always do: SSE code run
 // after (in other libraries too) would otherwise run several times slower.
@@ -20,6 +24,9 @@
 namespace quillane::gdi {
 
 namespace {
+
+// What BlendRow keeps of each pixel it stores: every byte.
+constexpr std::uint32_t kAllBytes = 0xFFFFFFFFu;
 
 // One pixel's arithmetic two bytes to a 32-bit word (blue and red, green
 // and alpha, each in a 16-bit field), for the pixels the vector loops leave
@@ -44,6 +51,7 @@ inline std::uint32_t AddBytesSaturated(std::uint32_t p, std::uint32_t q)
 }
 
 // The pixels from x on one at a time, as BlendPixel blends them.
+template <std::uint32_t kKept>
 void BlendPixelsFrom(int x, std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t k, bool bSourceAlpha)
 {
     const std::uint32_t opaque = bSourceAlpha ? 0 : kAlphaMask;
@@ -53,7 +61,7 @@ void BlendPixelsFrom(int x, std::uint32_t* d, const std::uint32_t* s, int n, std
             continue;
         if (k != 255)
             p = ScaleBytes(p, k);
-        d[x] = p >= kAlphaMask ? p : AddBytesSaturated(p, ScaleBytes(d[x], 255 - (p >> 24)));
+        d[x] = (p >= kAlphaMask ? p : AddBytesSaturated(p, ScaleBytes(d[x], 255 - (p >> 24)))) & kKept;
     }
 }
 
@@ -133,6 +141,7 @@ inline __m128i OverSse2(__m128i p, __m128i q)
 
 // The `count` pixels (0 to 7) after the last whole block of eight: four at a
 // time in SSE, the rest one at a time.
+template <std::uint32_t kKept>
 [[gnu::target("avx2")]] inline void BlendPartAvx2(std::uint32_t* d, const std::uint32_t* s, int count, std::uint8_t k,
                                                   bool bSourceAlpha)
 {
@@ -145,11 +154,12 @@ inline __m128i OverSse2(__m128i p, __m128i q)
             if (k != 255)
                 p = ScaleSse2(p, _mm_set1_epi16(k));
             auto* to = reinterpret_cast<__m128i*>(d);
-            _mm_storeu_si128(to, OverSse2(p, _mm_loadu_si128(to)));
+            _mm_storeu_si128(to,
+                             _mm_and_si128(OverSse2(p, _mm_loadu_si128(to)), _mm_set1_epi32(static_cast<int>(kKept))));
         }
         x = 4;
     }
-    BlendPixelsFrom(x, d, s, count, k, bSourceAlpha);
+    BlendPixelsFrom<kKept>(x, d, s, count, k, bSourceAlpha);
 }
 
 // AVX-512 (its byte and word instructions), sixteen pixels a vector, the
@@ -184,6 +194,7 @@ inline __m128i OverSse2(__m128i p, __m128i q)
 
 // The pixels of `lanes` (a bit each) of sixteen blended, those of them that
 // are not 0 (transparent) stored.
+template <std::uint32_t kKept>
 [[gnu::target("avx512bw")]] inline void BlendLanesAvx512(std::uint32_t* d, const std::uint32_t* s, __mmask16 lanes,
                                                          __m512i opaque, __m512i scale, bool bScaled)
 {
@@ -193,27 +204,30 @@ inline __m128i OverSse2(__m128i p, __m128i q)
         return;
     if (bScaled)
         p = ScaleAvx512(p, scale);
-    _mm512_mask_storeu_epi32(d, lanes, OverAvx512(p, _mm512_maskz_loadu_epi32(lanes, d)));
+    _mm512_mask_storeu_epi32(d, lanes,
+                             _mm512_and_si512(OverAvx512(p, _mm512_maskz_loadu_epi32(lanes, d)),
+                                              _mm512_set1_epi32(static_cast<int>(kKept))));
 }
 
 #endif
 
-} // namespace
-
-void detail::BlendRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+template <std::uint32_t kKept>
+void BlendRowsScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
     if (k != 0)
-        BlendPixelsFrom(0, d, s, n, k, bSourceAlpha);
+        BlendPixelsFrom<kKept>(0, d, s, n, k, bSourceAlpha);
 }
 
 #if defined(QUILLANE_AVX2_ROWS)
 
-void detail::BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+template <std::uint32_t kKept>
+void BlendRowsSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
     if (k == 0)
         return;
     const __m128i opaque = _mm_set1_epi32(bSourceAlpha ? 0 : static_cast<int>(kAlphaMask));
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaMask));
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(kKept));
     const __m128i zero = _mm_setzero_si128();
     const __m128i scale = _mm_set1_epi16(k);
     int x = 0;
@@ -223,23 +237,25 @@ void detail::BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::
             continue;
         auto* to = reinterpret_cast<__m128i*>(d + x);
         if (k == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha)) == 0xFFFF) {
-            _mm_storeu_si128(to, p);
+            _mm_storeu_si128(to, _mm_and_si128(p, keep));
             continue;
         }
         if (k != 255)
             p = ScaleSse2(p, scale);
-        _mm_storeu_si128(to, OverSse2(p, _mm_loadu_si128(to)));
+        _mm_storeu_si128(to, _mm_and_si128(OverSse2(p, _mm_loadu_si128(to)), keep));
     }
-    BlendPixelsFrom(x, d, s, n, k, bSourceAlpha);
+    BlendPixelsFrom<kKept>(x, d, s, n, k, bSourceAlpha);
 }
 
-[[gnu::target("avx2")]] void detail::BlendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k,
-                                                  bool bSourceAlpha)
+template <std::uint32_t kKept>
+[[gnu::target("avx2")]] void BlendRowsAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k,
+                                           bool bSourceAlpha)
 {
     if (k == 0 || n <= 0)
         return;
     const __m256i opaque = _mm256_set1_epi32(bSourceAlpha ? 0 : static_cast<int>(kAlphaMask));
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(kKept));
     const __m256i scale = _mm256_set1_epi16(k);
     const bool bScaled = k != 255;
     int x = 0;
@@ -250,22 +266,24 @@ void detail::BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::
         auto* to = reinterpret_cast<__m256i*>(d + x);
         // testc: every alpha bit of the eight pixels is set.
         if (!bScaled && _mm256_testc_si256(p, alpha)) {
-            _mm256_storeu_si256(to, p);
+            _mm256_storeu_si256(to, _mm256_and_si256(p, keep));
             continue;
         }
-        _mm256_storeu_si256(to, BlendAvx2(p, _mm256_loadu_si256(to), scale, bScaled));
+        _mm256_storeu_si256(to, _mm256_and_si256(BlendAvx2(p, _mm256_loadu_si256(to), scale, bScaled), keep));
     }
     _mm256_zeroupper();
-    BlendPartAvx2(d + x, s + x, n - x, k, bSourceAlpha);
+    BlendPartAvx2<kKept>(d + x, s + x, n - x, k, bSourceAlpha);
 }
 
-[[gnu::target("avx512bw")]] void detail::BlendRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k,
-                                                        bool bSourceAlpha)
+template <std::uint32_t kKept>
+[[gnu::target("avx512bw")]] void BlendRowsAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k,
+                                                 bool bSourceAlpha)
 {
     if (k == 0 || n <= 0)
         return;
     const __m512i opaque = _mm512_set1_epi32(bSourceAlpha ? 0 : static_cast<int>(kAlphaMask));
     const __m512i alpha = _mm512_set1_epi32(static_cast<int>(kAlphaMask));
+    const __m512i keep = _mm512_set1_epi32(static_cast<int>(kKept));
     const __m512i scale = _mm512_set1_epi16(k);
     const bool bScaled = k != 255;
     int x = 0;
@@ -275,30 +293,89 @@ void detail::BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::
         if (nonZero == 0)
             continue;
         if (!bScaled && _mm512_cmpeq_epi32_mask(_mm512_and_si512(p, alpha), alpha) == 0xFFFF) {
-            _mm512_storeu_si512(d + x, p);
+            _mm512_storeu_si512(d + x, _mm512_and_si512(p, keep));
             continue;
         }
-        _mm512_storeu_si512(d + x, OverAvx512(bScaled ? ScaleAvx512(p, scale) : p, _mm512_loadu_si512(d + x)));
+        _mm512_storeu_si512(
+            d + x, _mm512_and_si512(OverAvx512(bScaled ? ScaleAvx512(p, scale) : p, _mm512_loadu_si512(d + x)), keep));
     }
     if (x < n)
-        BlendLanesAvx512(d + x, s + x, static_cast<__mmask16>((1u << (n - x)) - 1), opaque, scale, bScaled);
+        BlendLanesAvx512<kKept>(d + x, s + x, static_cast<__mmask16>((1u << (n - x)) - 1), opaque, scale, bScaled);
     _mm256_zeroupper();
+}
+
+#endif
+
+// The loop for the processor, once.
+template <std::uint32_t kKept>
+void BlendRows(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+#if defined(QUILLANE_AVX2_ROWS)
+    if (detail::HasAvx512())
+        BlendRowsAvx512<kKept>(d, s, n, k, bSourceAlpha);
+    else if (detail::HasAvx2())
+        BlendRowsAvx2<kKept>(d, s, n, k, bSourceAlpha);
+    else
+        BlendRowsSse2<kKept>(d, s, n, k, bSourceAlpha);
+#else
+    BlendRowsScalar<kKept>(d, s, n, k, bSourceAlpha);
+#endif
+}
+
+} // namespace
+
+void detail::BlendRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+    BlendRowsScalar<kAllBytes>(d, s, n, k, bSourceAlpha);
+}
+
+void detail::BlendColourRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+    BlendRowsScalar<kColourMask>(d, s, n, k, bSourceAlpha);
+}
+
+#if defined(QUILLANE_AVX2_ROWS)
+
+void detail::BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+    BlendRowsSse2<kAllBytes>(d, s, n, k, bSourceAlpha);
+}
+
+void detail::BlendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+    BlendRowsAvx2<kAllBytes>(d, s, n, k, bSourceAlpha);
+}
+
+void detail::BlendRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+    BlendRowsAvx512<kAllBytes>(d, s, n, k, bSourceAlpha);
+}
+
+void detail::BlendColourRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+    BlendRowsSse2<kColourMask>(d, s, n, k, bSourceAlpha);
+}
+
+void detail::BlendColourRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+    BlendRowsAvx2<kColourMask>(d, s, n, k, bSourceAlpha);
+}
+
+void detail::BlendColourRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+    BlendRowsAvx512<kColourMask>(d, s, n, k, bSourceAlpha);
 }
 
 #endif
 
 void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
-#if defined(QUILLANE_AVX2_ROWS)
-    if (detail::HasAvx512())
-        detail::BlendRowAvx512(d, s, n, k, bSourceAlpha);
-    else if (detail::HasAvx2())
-        detail::BlendRowAvx2(d, s, n, k, bSourceAlpha);
-    else
-        detail::BlendRowSse2(d, s, n, k, bSourceAlpha);
-#else
-    detail::BlendRowScalar(d, s, n, k, bSourceAlpha);
-#endif
+    BlendRows<kAllBytes>(d, s, n, k, bSourceAlpha);
+}
+
+void BlendColourRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+    BlendRows<kColourMask>(d, s, n, k, bSourceAlpha);
 }
 
 void PremultiplyRow(std::uint32_t* d, const std::uint32_t* s, int n)

@@ -74,10 +74,11 @@ void CopyKeyedRowPortable(std::uint32_t* d, const std::uint32_t* s, int n, std::
 void CopyColourRowPortable(std::uint32_t* d, const std::uint32_t* s, int n);
 void FillRowPortable(std::uint32_t* d, int n, std::uint32_t value);
 
-// The loops of BlendRow (pixelrows.h), named so that each is checked on
+// The loops of BlendRow and BlendColourRow (pixelrows.h), named so that each is checked on
 // every processor that can run it: one pixel at a time (processors other
 // than x86-64), SSE2, AVX2 and AVX-512 (below).
 void BlendRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+void BlendColourRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 
 // Row loops written by hand for x86-64 (pixelrows.cpp, blendrows.cpp): in
 // SSE2, its baseline, and in AVX2 or AVX-512, taken a call at a time when
@@ -90,6 +91,9 @@ bool HasAvx512();
 void BlendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 void BlendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 void BlendRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+void BlendColourRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+void BlendColourRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+void BlendColourRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 void CopyKeyedRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
 void CopyKeyedRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
 #endif

@@ -186,6 +186,13 @@ constexpr std::uint32_t BlendPixel(std::uint32_t d, std::uint32_t s, std::uint32
 // x86-64). k 0 changes nothing.
 void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 
+// BlendRow, each pixel it blends stored without its fourth byte: onto a
+// picture of colours (0 in every fourth byte), the pixels of AlphaBlend
+// followed by a clearing of that byte, and the picture stays one. Onto any
+// other, the same colours; a pixel under a source that does not show (k 0,
+// or a transparent pixel) may keep its fourth byte.
+void BlendColourRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+
 // d = s with its three colour bytes times its alpha / 255, rounded: a
 // straight (not premultiplied) pixel made premultiplied, as BlendRow takes
 // it. d and s are the same row or rows that do not overlap.

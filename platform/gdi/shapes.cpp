@@ -1,5 +1,6 @@
 // Fills, lines and shapes: rectangles, ellipses, polygons, FillRect,
-// FillRgn and the opaque rectangle of ExtTextOut.
+// FillRgn, the opaque rectangle of ExtTextOut and the dotted focus
+// rectangle.
 #include <cmath>
 #include <limits>
 
@@ -193,6 +194,27 @@ void FillBox(const DC& dc, Bitmap& bm, std::int64_t l, std::int64_t t, std::int6
                 FillPixels(bm.MonoAt(c.left, y), w, p.mono);
             else
                 FillPixels(bm.ColourAt(c.left, y), w, p.colour);
+        }
+    });
+}
+
+// Inverts the pixels of [l,r) x [t,b) (clipped) whose x + y is even: the
+// dots of a focus rectangle, which a second call with the same box takes
+// away again.
+void InvertDots(const DC& dc, Bitmap& bm, std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b)
+{
+    const RECT box{static_cast<LONG>(std::clamp<std::int64_t>(l, 0, bm.width)),
+                   static_cast<LONG>(std::clamp<std::int64_t>(t, 0, bm.height)),
+                   static_cast<LONG>(std::clamp<std::int64_t>(r, 0, bm.width)),
+                   static_cast<LONG>(std::clamp<std::int64_t>(b, 0, bm.height))};
+    ForEachClipRect(dc, box, [&](const RECT& c) {
+        for (LONG y = c.top; y < c.bottom; ++y) {
+            for (LONG x = c.left + ((c.left + y) & 1); x < c.right; x += 2) {
+                if (bm.IsMono())
+                    *bm.MonoAt(x, y) ^= kMonoOne;
+                else
+                    *bm.ColourAt(x, y) ^= 0x00FFFFFFu;
+            }
         }
     });
 }
@@ -510,6 +532,25 @@ int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
         FillBox(*tg.dc, *tg.bm, r - 1, t, r, b, p);
     }
     return 1;
+}
+
+BOOL DrawFocusRect(HDC hDC, const RECT* lprc)
+{
+    Target tg;
+    if (!GetTarget(hDC, &tg) || !lprc)
+        return FALSE;
+    const long long l = lprc->left, t = lprc->top, r = lprc->right, b = lprc->bottom;
+    if (!tg.bm || l >= r || t >= b)
+        return TRUE;
+    // Each pixel of the frame once, so that a second call puts it back: the
+    // top and bottom rows whole, the sides between them.
+    InvertDots(*tg.dc, *tg.bm, l, t, r, t + 1);
+    if (b - 1 > t)
+        InvertDots(*tg.dc, *tg.bm, l, b - 1, r, b);
+    InvertDots(*tg.dc, *tg.bm, l, t + 1, l + 1, b - 1);
+    if (r - 1 > l)
+        InvertDots(*tg.dc, *tg.bm, r - 1, t + 1, r, b - 1);
+    return TRUE;
 }
 
 BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr)

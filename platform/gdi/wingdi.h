@@ -152,6 +152,12 @@ BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt);
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
+// The rectangle that shows the keyboard focus: every other pixel of its
+// 1-pixel frame (those whose x + y is even) inverted, so that drawing it
+// again with the same rectangle takes it away. Clipped as the other fills.
+// On the real system a window call (winuser.h); here it is a raster call
+// like the others, so that its pixels come from the raster platform.
+BOOL DrawFocusRect(HDC hDC, const RECT* lprc);
 
 // ---------------------------------------------------------------------------
 // Regions

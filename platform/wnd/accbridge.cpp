@@ -1,5 +1,6 @@
 // The bridge from the windows' accessible objects to Qt's accessibility,
-// which speaks AT-SPI on Linux.
+// which speaks AT-SPI on Linux: how Qt sees our windows and elements. What
+// the bridge tells Qt and the bus when they change is in accevents.cpp.
 //
 // A factory gives Qt its description of our peers: a peer that shows a
 // window's own surface (WindowPeer) gets a WindowAccessible, which asks the
@@ -10,35 +11,20 @@
 // box gets a ComboAccessible, because Qt's own names a combo box on Linux by
 // its current item. The other Qt controls keep Qt's own description, with
 // the name the platform derives for them as their accessible name.
-//
-// NotifyWinEvent's events become Qt's accessibility events. Qt passes a
-// location change on to no AT-SPI listener, so the bridge tells the bus
-// itself: a BoundsChanged event with the new extents, from the object's
-// path, on Qt's own connection to the accessibility bus (Qt names it
-// "a11y"), as Qt sends its own events.
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 
-#include <cstring>
 #include <map>
 #include <memory>
 
-#include "wndinternal.h"
+#include "accinternal.h"
 
 namespace quillane::wnd::detail {
 
 namespace {
-
-AccessibleEventTap g_tap = nullptr;
 
 // ---------------------------------------------------------------------------
 // Asking a window's accessible object
@@ -248,50 +234,6 @@ long AskChildCount(HWND hwnd)
     return std::max(0L, count);
 }
 
-// ---------------------------------------------------------------------------
-// States as events report them
-// ---------------------------------------------------------------------------
-quint64 BitsOf(const QAccessible::State& s)
-{
-    static_assert(sizeof(QAccessible::State) == sizeof(quint64));
-    quint64 bits = 0;
-    std::memcpy(&bits, &s, sizeof bits);
-    return bits;
-}
-
-QAccessible::State StateOfRawBits(quint64 bits)
-{
-    QAccessible::State s;
-    std::memcpy(static_cast<void*>(&s), &bits, sizeof bits); // State is 64 one-bit fields
-    return s;
-}
-
-// What one of our interfaces last told of its state, so that a state
-// change names the states that changed. Nothing has been told at first.
-class ReportedState
-{
-public:
-    QAccessible::State Changes(const QAccessible::State& now)
-    {
-        const quint64 bits = BitsOf(now);
-        const quint64 changed = bits ^ m_reported;
-        m_reported = bits;
-        return StateOfRawBits(changed);
-    }
-
-private:
-    quint64 m_reported = 0;
-};
-
-// ---------------------------------------------------------------------------
-// Interfaces
-// ---------------------------------------------------------------------------
-QAccessibleInterface* InterfaceOfWindow(HWND hwnd)
-{
-    QWidget* peer = PeerOf(hwnd);
-    return peer ? QAccessible::queryAccessibleInterface(peer) : nullptr;
-}
-
 QAccessibleInterface* ElementOf(HWND hwnd, LONG childId);
 
 // Whether child childId of the window is an element (not a window).
@@ -307,7 +249,17 @@ bool IsElement(HWND hwnd, LONG childId)
     return hr == S_FALSE;
 }
 
-// The child childId of a window: the peer of a child window, or an element.
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Interfaces
+// ---------------------------------------------------------------------------
+QAccessibleInterface* InterfaceOfWindow(HWND hwnd)
+{
+    QWidget* peer = PeerOf(hwnd);
+    return peer ? QAccessible::queryAccessibleInterface(peer) : nullptr;
+}
+
 QAccessibleInterface* ChildOf(HWND hwnd, LONG childId)
 {
     const ObjectRef object = ObjectOf(hwnd);
@@ -326,6 +278,8 @@ QAccessibleInterface* ChildOf(HWND hwnd, LONG childId)
         return ElementOf(hwnd, childId);
     return nullptr;
 }
+
+namespace {
 
 // What a VARIANT of accHitTest or get_accFocus names, seen from hwnd; null
 // for the window itself and for nothing.
@@ -626,120 +580,12 @@ bool IsOurs(QAccessibleInterface* iface)
     return dynamic_cast<WindowAccessible*>(iface) || dynamic_cast<ComboAccessible*>(iface);
 }
 
-// Whether Qt's own description of the peer stands, with the platform's name.
+} // namespace
+
 bool KeepsQtDescription(HWND hwnd)
 {
     const Window* w = Find(hwnd);
     return w && w->peer && !w->ownPeer && !qobject_cast<QComboBox*>(w->peer.data());
-}
-
-// ---------------------------------------------------------------------------
-// Events
-// ---------------------------------------------------------------------------
-bool AnyoneListens()
-{
-    return g_tap || QAccessible::isActive();
-}
-
-void Deliver(QAccessibleEvent& event)
-{
-    if (g_tap)
-        g_tap(&event);
-    if (QAccessible::isActive())
-        QAccessible::updateAccessibility(&event);
-}
-
-void DeliverEvent(QAccessibleInterface* iface, QAccessible::Event type)
-{
-    QAccessibleEvent event(iface, type);
-    Deliver(event);
-}
-
-void DeliverStateChange(QAccessibleInterface* iface)
-{
-    const QAccessible::State now = iface->state();
-    auto* reported = dynamic_cast<ReportedState*>(iface);
-    const QAccessible::State changed = reported ? reported->Changes(now) : now;
-    QAccessibleStateChangeEvent event(iface, changed);
-    Deliver(event);
-}
-
-// The AT-SPI structures of a BoundsChanged event: the extents, and the
-// application's root object that every event names last.
-struct BusRect
-{
-    int x = 0, y = 0, width = 0, height = 0;
-};
-struct BusObject
-{
-    QString service;
-    QDBusObjectPath path;
-};
-
-QDBusArgument& operator<<(QDBusArgument& arg, const BusRect& r)
-{
-    arg.beginStructure();
-    arg << r.x << r.y << r.width << r.height;
-    arg.endStructure();
-    return arg;
-}
-const QDBusArgument& operator>>(const QDBusArgument& arg, BusRect& r)
-{
-    arg.beginStructure();
-    arg >> r.x >> r.y >> r.width >> r.height;
-    arg.endStructure();
-    return arg;
-}
-QDBusArgument& operator<<(QDBusArgument& arg, const BusObject& o)
-{
-    arg.beginStructure();
-    arg << o.service << o.path;
-    arg.endStructure();
-    return arg;
-}
-const QDBusArgument& operator>>(const QDBusArgument& arg, BusObject& o)
-{
-    arg.beginStructure();
-    arg >> o.service >> o.path;
-    arg.endStructure();
-    return arg;
-}
-
-} // namespace
-
-} // namespace quillane::wnd::detail
-
-Q_DECLARE_METATYPE(quillane::wnd::detail::BusRect)
-Q_DECLARE_METATYPE(quillane::wnd::detail::BusObject)
-
-namespace quillane::wnd::detail {
-
-namespace {
-
-// Tells the accessibility bus where the object now is, as AT-SPI's
-// BoundsChanged event does, when Qt is connected to the bus.
-void TellBusBoundsChanged(QAccessibleInterface* iface)
-{
-    if (!QAccessible::isActive())
-        return;
-    const QDBusConnection bus(QStringLiteral("a11y"));
-    if (!bus.isConnected())
-        return;
-    static const bool registered = [] {
-        qDBusRegisterMetaType<BusRect>();
-        qDBusRegisterMetaType<BusObject>();
-        return true;
-    }();
-    (void)registered;
-    const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface));
-    const QRect r = iface->rect();
-    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                     QStringLiteral("BoundsChanged"));
-    const BusRect extents{r.x(), r.y(), r.width(), r.height()};
-    const BusObject root{bus.baseService(), QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
-    signal << QString() << 0 << 0 << QVariant::fromValue(QDBusVariant(QVariant::fromValue(extents)))
-           << QVariant::fromValue(root);
-    bus.send(signal);
 }
 
 void SyncNativeName(HWND hwnd)
@@ -750,24 +596,6 @@ void SyncNativeName(HWND hwnd)
     const QString name = QString::fromStdString(AccessibleNameOf(hwnd));
     if (peer->accessibleName() != name)
         peer->setAccessibleName(name); // Qt tells of the change itself
-}
-
-// A window's name changed: Qt hears it.
-void NameChanged(HWND hwnd)
-{
-    if (KeepsQtDescription(hwnd)) {
-        SyncNativeName(hwnd);
-    } else if (AnyoneListens()) {
-        if (QAccessibleInterface* iface = InterfaceOfWindow(hwnd))
-            DeliverEvent(iface, QAccessible::NameChanged);
-    }
-}
-
-} // namespace
-
-void SetAccessibleEventTap(AccessibleEventTap tap)
-{
-    g_tap = tap;
 }
 
 void InstallAccessibility()
@@ -793,28 +621,6 @@ void AccessibleObjectBound(HWND hwnd)
     SyncNativeName(hwnd);
 }
 
-void AccessibleTextChanged(HWND hwnd)
-{
-    const Window* w = Find(hwnd);
-    if (!w)
-        return;
-    NameChanged(hwnd);
-    // The control this window labels: the next one shown after it.
-    const Window* parent = IsChildWindow(w) ? Find(w->parent) : nullptr;
-    if (!parent)
-        return;
-    const auto& siblings = parent->children;
-    for (auto at = std::find(siblings.begin(), siblings.end(), hwnd); at != siblings.end();) {
-        if (++at == siblings.end())
-            break;
-        const Window* next = Find(*at);
-        if (next && (next->style & WS_VISIBLE)) {
-            NameChanged(*at);
-            break;
-        }
-    }
-}
-
 void ForgetWindowAccessibility(HWND hwnd)
 {
     auto& elements = Elements();
@@ -825,55 +631,6 @@ void ForgetWindowAccessibility(HWND hwnd)
         if (QAccessible::accessibleInterface(id))
             QAccessible::deleteAccessibleInterface(id);
     elements.erase(it);
-}
-
-void TellAccessibility(DWORD event, HWND hwnd, LONG idChild)
-{
-    if (!AnyoneListens())
-        return;
-    QAccessibleInterface* iface = idChild == CHILDID_SELF ? InterfaceOfWindow(hwnd) : ChildOf(hwnd, idChild);
-    if (!iface)
-        return;
-    switch (event) {
-    case EVENT_OBJECT_LOCATIONCHANGE:
-        DeliverEvent(iface, QAccessible::LocationChanged);
-        TellBusBoundsChanged(iface);
-        return;
-    case EVENT_OBJECT_NAMECHANGE:
-        if (idChild == CHILDID_SELF)
-            NameChanged(hwnd);
-        else
-            DeliverEvent(iface, QAccessible::NameChanged);
-        return;
-    case EVENT_OBJECT_STATECHANGE:
-        DeliverStateChange(iface);
-        return;
-    default:
-        break;
-    }
-    // The events that Qt has one of its own for (a value change has none
-    // without a value interface).
-    struct EventPair
-    {
-        DWORD event;
-        QAccessible::Event qt;
-    };
-    static constexpr EventPair kEvents[] = {
-        {EVENT_OBJECT_FOCUS, QAccessible::Focus},
-        {EVENT_OBJECT_DESCRIPTIONCHANGE, QAccessible::DescriptionChanged},
-        {EVENT_OBJECT_SELECTION, QAccessible::Selection},
-        {EVENT_OBJECT_SELECTIONADD, QAccessible::SelectionAdd},
-        {EVENT_OBJECT_SELECTIONREMOVE, QAccessible::SelectionRemove},
-        {EVENT_OBJECT_SELECTIONWITHIN, QAccessible::SelectionWithin},
-        {EVENT_OBJECT_CREATE, QAccessible::ObjectCreated},
-        {EVENT_OBJECT_DESTROY, QAccessible::ObjectDestroyed},
-        {EVENT_OBJECT_SHOW, QAccessible::ObjectShow},
-        {EVENT_OBJECT_HIDE, QAccessible::ObjectHide},
-        {EVENT_OBJECT_REORDER, QAccessible::ObjectReorder},
-    };
-    for (const EventPair& pair : kEvents)
-        if (pair.event == event)
-            DeliverEvent(iface, pair.qt);
 }
 
 } // namespace quillane::wnd::detail

@@ -12,6 +12,13 @@
 // on a button press (and stays away until the pointer leaves the tool), when
 // the pointer leaves the tool's window, or on TTM_POP.
 //
+// A tool with TTF_TRACK (a tracking tool) is never shown by the mouse: its
+// tip shows when TTM_TRACKACTIVATE switches it on, at once and for as long
+// as it stays on, with its top-left corner at the point TTM_TRACKPOSITION
+// gave last (kept inside the screen), and moves when that point moves. The
+// tooltip shows one tip at a time: a tip the mouse asks for takes the place
+// of a tracked one.
+//
 // Plain C++: no Qt type appears here.
 #pragma once
 
@@ -53,9 +60,11 @@ constexpr UINT TTM_GETTOOLINFO = WM_USER + 8;    // lParam: TOOLINFO* naming the
 constexpr UINT TTM_GETTEXT = WM_USER + 11;       // lParam: TOOLINFO* naming the tool; lpszText receives the text
 constexpr UINT TTM_UPDATETIPTEXT = WM_USER + 12; // lParam: TOOLINFO* naming the tool, with the new text
 constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
-constexpr UINT TTM_GETDELAYTIME = WM_USER + 21; // wParam: TTDT_RESHOW, TTDT_AUTOPOP or TTDT_INITIAL
-constexpr UINT TTM_POP = WM_USER + 28;          // hides the tip
-constexpr UINT TTM_UPDATE = WM_USER + 29;       // shows the current text of a visible tip again
+constexpr UINT TTM_TRACKACTIVATE = WM_USER + 17; // wParam: TRUE shows, FALSE hides; lParam: TOOLINFO*
+constexpr UINT TTM_TRACKPOSITION = WM_USER + 18; // lParam: MAKELPARAM(x, y), where a tracked tip shows
+constexpr UINT TTM_GETDELAYTIME = WM_USER + 21;  // wParam: TTDT_RESHOW, TTDT_AUTOPOP or TTDT_INITIAL
+constexpr UINT TTM_POP = WM_USER + 28;           // hides the tip
+constexpr UINT TTM_UPDATE = WM_USER + 29;        // shows the current text of a visible tip again
 
 // Notifications (WM_NOTIFY to the tool's hwnd)
 constexpr UINT TTN_FIRST = 0u - 520u;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "afxcmn.h"
 #include "wndinternal.h"
@@ -51,10 +52,12 @@ struct Tip
     int initial = 500;
     int autopop = 5000;
     int reshow = 100;
-    ToolKey shown;      // the tool whose tip is on screen
-    ToolKey pending;    // the tool whose tip waits for the initial delay
-    ToolKey suppressed; // a button was pressed over this tool: no tip until a move with every button up
-    POINT anchor{0, 0}; // the pointer when the tip was asked for
+    ToolKey shown;       // the tool whose tip is on screen
+    ToolKey pending;     // the tool whose tip waits for the initial delay
+    ToolKey suppressed;  // a button was pressed over this tool: no tip until a move with every button up
+    POINT anchor{0, 0};  // the pointer when the tip was asked for
+    ToolKey tracked;     // the tracking tool switched on (TTM_TRACKACTIVATE)
+    POINT trackAt{0, 0}; // where its tip shows (TTM_TRACKPOSITION)
     std::unique_ptr<QTimer> showTimer;
     std::unique_ptr<QTimer> popTimer;
 };
@@ -175,6 +178,40 @@ int TextFlags(HWND tooltip)
     return Qt::AlignLeft | Qt::AlignVCenter | (noPrefix ? 0 : Qt::TextHideMnemonic);
 }
 
+// The screen's area at a point (the primary screen's when no screen is
+// there), or null without a screen.
+std::optional<QRect> ScreenAreaAt(POINT pt)
+{
+    QScreen* screen = QGuiApplication::screenAt(QPoint(pt.x, pt.y));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? std::optional<QRect>(screen->geometry()) : std::nullopt;
+}
+
+// A tip of that size below and right of the pointer, inside the screen.
+POINT PlaceByPointer(POINT pointer, SIZE size)
+{
+    int x = pointer.x;
+    int y = pointer.y + ::GetSystemMetrics(SM_CYCURSOR) * 2 / 3;
+    if (const std::optional<QRect> area = ScreenAreaAt(pointer)) {
+        x = std::max(area->left(), std::min(x, area->right() + 1 - size.cx));
+        if (y + size.cy > area->bottom() + 1)
+            y = pointer.y - size.cy - 2;
+        y = std::max(area->top(), y);
+    }
+    return POINT{x, y};
+}
+
+// A tracked tip of that size with its corner at the point, inside the screen.
+POINT TrackedPlace(POINT at, SIZE size)
+{
+    if (const std::optional<QRect> area = ScreenAreaAt(at)) {
+        at.x = std::max(area->left(), std::min(at.x, area->right() + 1 - size.cx));
+        at.y = std::max(area->top(), std::min(at.y, area->bottom() + 1 - size.cy));
+    }
+    return at;
+}
+
 void Show(HWND tooltip, const ToolKey& key)
 {
     const std::string text = ToolText(tooltip, key);
@@ -189,30 +226,17 @@ void Show(HWND tooltip, const ToolKey& key)
     }
     ::SetWindowText(tooltip, text.c_str());
     const SIZE ts = MeasureText(tooltip, text, TextFlags(tooltip));
-    const int cx = ts.cx + 2 * (kMargin + 1) + 2;
-    const int cy = ts.cy + 2 * (kMargin + 1);
-    // Below and right of the pointer, inside the screen.
-    int x = tip->anchor.x;
-    int y = tip->anchor.y + ::GetSystemMetrics(SM_CYCURSOR) * 2 / 3;
-    const QPoint anchor(tip->anchor.x, tip->anchor.y);
-    QScreen* screen = QGuiApplication::screenAt(anchor);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        x = std::max(area.left(), std::min(x, area.right() + 1 - cx));
-        if (y + cy > area.bottom() + 1)
-            y = tip->anchor.y - cy - 2;
-        y = std::max(area.top(), y);
-    }
-    ::SetWindowPos(tooltip, HWND_TOPMOST, x, y, cx, cy, SWP_NOACTIVATE);
+    const SIZE size{ts.cx + 2 * (kMargin + 1) + 2, ts.cy + 2 * (kMargin + 1)};
+    const bool tracked = tip->tracked == key;
+    const POINT at = tracked ? TrackedPlace(tip->trackAt, size) : PlaceByPointer(tip->anchor, size);
+    ::SetWindowPos(tooltip, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE);
     if ((tip = TipOf(tooltip)) == nullptr)
         return;
     tip->shown = key;
     ::ShowWindow(tooltip, SW_SHOWNA);
     ::InvalidateRect(tooltip, nullptr, TRUE);
-    if ((tip = TipOf(tooltip)) == nullptr)
-        return;
+    if ((tip = TipOf(tooltip)) == nullptr || tracked)
+        return; // a tracked tip stays until it is switched off
     if (!tip->popTimer) {
         tip->popTimer = std::make_unique<QTimer>();
         tip->popTimer->setSingleShot(true);
@@ -242,6 +266,8 @@ void StartShow(HWND tooltip, Tip* tip, const ToolKey& key, int delay)
 Tool* ToolAt(Tip* tip, const MSG& msg)
 {
     for (Tool& t : tip->tools) {
+        if (t.flags & TTF_TRACK)
+            continue; // the mouse never shows a tracking tool
         if (t.flags & TTF_IDISHWND) {
             if (reinterpret_cast<HWND>(t.id) == msg.hwnd)
                 return &t;
@@ -316,6 +342,27 @@ void Paint(HWND tooltip)
     DrawSurfaceText(tooltip, text, ps.rcPaint, quillane::wnd::GetWindowTextUtf8(tooltip), ::GetSysColor(COLOR_INFOTEXT),
                     TextFlags(tooltip));
     ::EndPaint(tooltip, &ps);
+}
+
+// Switches the tracking tool that ti names on (its tip shows at once) or off.
+void TrackActivate(HWND tooltip, const TOOLINFO* ti, bool on)
+{
+    Tip* tip = TipOf(tooltip);
+    const Tool* tool = tip && ti ? FindTool(tip, ti->hwnd, ti->uId) : nullptr;
+    if (!tool || !(tool->flags & TTF_TRACK))
+        return;
+    const ToolKey key = KeyOf(*tool);
+    if (!on) {
+        if (tip->tracked == key) {
+            tip->tracked = ToolKey{};
+            if (tip->shown == key)
+                Hide(tooltip);
+        }
+        return;
+    }
+    tip->tracked = key;
+    if (tip->active)
+        Show(tooltip, key);
 }
 
 int SetDelay(Tip* tip, WPARAM which, int time)
@@ -414,6 +461,8 @@ LRESULT TooltipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             Hide(hwnd);
         if ((tip = TipOf(hwnd)) == nullptr)
             return 0;
+        if (tip->tracked == key)
+            tip->tracked = ToolKey{};
         auto& tools = tip->tools;
         tools.erase(std::remove_if(tools.begin(), tools.end(),
                                    [&](const Tool& t) { return t.hwnd == ti->hwnd && t.id == ti->uId; }),
@@ -461,6 +510,14 @@ LRESULT TooltipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TTM_RELAYEVENT:
         if (const MSG* m = reinterpret_cast<const MSG*>(lParam))
             Relay(hwnd, *m);
+        return 0;
+    case TTM_TRACKACTIVATE:
+        TrackActivate(hwnd, ti, wParam != 0);
+        return 0;
+    case TTM_TRACKPOSITION:
+        tip->trackAt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (tip->tracked.valid && tip->shown == tip->tracked)
+            Show(hwnd, tip->tracked);
         return 0;
     case TTM_POP:
         Hide(hwnd);

@@ -548,7 +548,11 @@ bool HandleKey(QObject* o, QKeyEvent* ke)
     }
     if (!press || sys)
         return false;
-    bool consumed = false;
+    // A window that shows its own surface has had the key: Qt must not act
+    // on it as well (Tab would move Qt's focus past the window's own use of
+    // it). Qt's own controls still get the keys no message consumed.
+    const Window* w = Find(target);
+    bool consumed = w != nullptr && w->ownPeer;
     for (char32_t c : ke->text().toUcs4()) {
         if (!Find(target))
             break;
@@ -572,6 +576,7 @@ void HandleFocusIn(QObject* o)
     const HWND h = WindowOfWidget(widget);
     if (!h)
         return;
+    const AccessibleFocusArrival arrival(h);
     // A desktop dialog always marks the control that has the focus, however
     // the focus came there; Qt's styles draw the mark only after a focus
     // change they take for the keyboard's, so every change counts as one.

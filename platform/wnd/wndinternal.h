@@ -248,6 +248,19 @@ void AccessibleTextChanged(HWND hwnd);
 void ForgetWindowAccessibility(HWND hwnd);
 // NotifyWinEvent for the object of hwnd (idChild CHILDID_SELF) or its child.
 void TellAccessibility(DWORD event, HWND hwnd, LONG idChild);
+// While a window's peer takes Qt's focus (FocusIn). Qt tells the bus of the
+// peer's focus itself, after the FocusIn, which would hide the element a
+// window names as its focus: a focus the window tells of one of its
+// elements meanwhile is told after Qt's word instead, as the element the
+// window names as its focus then. (accevents.cpp)
+class AccessibleFocusArrival
+{
+public:
+    explicit AccessibleFocusArrival(HWND hwnd);
+    ~AccessibleFocusArrival();
+    AccessibleFocusArrival(const AccessibleFocusArrival&) = delete;
+    AccessibleFocusArrival& operator=(const AccessibleFocusArrival&) = delete;
+};
 // For tests: every accessibility event the bridge sends is shown to the tap
 // first, whether or not an assistive technology listens (null: none).
 using AccessibleEventTap = void (*)(QAccessibleEvent* event);

@@ -24,6 +24,21 @@ std::unique_ptr<CQuillaneLayer> MakeLayer(int nID, const std::vector<std::string
     return layer;
 }
 
+std::unique_ptr<CQuillaneLayer> MakeHitLayer(int nID, const Rows& rows, POINT position, bool bMovable,
+                                             bool bOutlineDrag, const char* pszTip)
+{
+    auto layer = MakeLayer(nID, rows, kPal, position);
+    layer->m_bTransparent = true;
+    layer->m_crTransparent = kKey;
+    layer->m_bMovable = bMovable;
+    layer->m_bOutlineDrag = bOutlineDrag;
+    layer->m_crOutline = kGreen;
+    layer->m_strToolTip = pszTip;
+    EXPECT_TRUE(quillane::control::BuildLayerRegion(quillane::control::RasterPath::Rows, layer.get()));
+    layer->m_rgn.OffsetRgn(position.x, position.y);
+    return layer;
+}
+
 std::unique_ptr<CQuillaneLayer> MakeSolidLayer(int nID, int w, int h, COLORREF colour, POINT position)
 {
     auto layer = std::make_unique<CQuillaneLayer>();

@@ -20,8 +20,10 @@ namespace quillane::test {
 class TestCtrl : public CQuillaneCtrl
 {
 public:
+    using CQuillaneCtrl::ClientRect;
     using CQuillaneCtrl::CreateOutlineLayer;
     using CQuillaneCtrl::DrawLayer;
+    using CQuillaneCtrl::HitTestLayers;
     using CQuillaneCtrl::RebuildComposite;
 
     using CQuillaneCtrl::m_bAutoBackground;
@@ -79,6 +81,10 @@ inline const Rows kBlock = {
 // A layer record with a bitmap from rows of letters, at a position.
 std::unique_ptr<CQuillaneLayer> MakeLayer(int nID, const std::vector<std::string>& rows, const Palette& palette,
                                           POINT position = {0, 0});
+// A layer record keyed on magenta (kKey), its outline green, with its hit
+// region made where it stands (not yet visible).
+std::unique_ptr<CQuillaneLayer> MakeHitLayer(int nID, const Rows& rows, POINT position, bool bMovable,
+                                             bool bOutlineDrag, const char* pszTip);
 // Same, with a plain w x h bitmap of one colour.
 std::unique_ptr<CQuillaneLayer> MakeSolidLayer(int nID, int w, int h, COLORREF colour, POINT position = {0, 0});
 

@@ -69,6 +69,8 @@ const Field kFields[] = {
     {"m_bOutlineDrag", [](const CQuillaneLayer& l) { return Flag(l.m_bOutlineDrag); }},
     {"m_bOutlineDragging", [](const CQuillaneLayer& l) { return Flag(l.m_bOutlineDragging); }},
     {"m_crOutline", [](const CQuillaneLayer& l) { return Colour(l.m_crOutline); }},
+    {"m_bPerPixelAlpha", [](const CQuillaneLayer& l) { return Flag(l.m_bPerPixelAlpha); }},
+    {"m_nOpacity", [](const CQuillaneLayer& l) { return Number(l.m_nOpacity); }},
     {"m_bitmap", [](const CQuillaneLayer& l) { return Object(l.m_bitmap); }},
     {"m_rgn", [](const CQuillaneLayer& l) { return Object(l.m_rgn); }},
 };

@@ -28,16 +28,7 @@ protected:
     void AddHitLayer(int nID, const std::vector<std::string>& rows, POINT pos, bool movable, bool outline,
                      const char* tip = "")
     {
-        auto layer = MakeLayer(nID, rows, kPal, pos);
-        layer->m_bTransparent = true;
-        layer->m_crTransparent = kKey;
-        layer->m_bMovable = movable;
-        layer->m_bOutlineDrag = outline;
-        layer->m_crOutline = kGreen;
-        layer->m_strToolTip = tip;
-        ASSERT_TRUE(m_ctrl->CreateLayerRegion(layer.get()));
-        layer->m_rgn.OffsetRgn(pos.x, pos.y);
-        Add(*layer);
+        Add(*MakeHitLayer(nID, rows, pos, movable, outline, tip));
     }
 
     void Mouse(UINT message, int x, int y) { EXPECT_TRUE(quillane::wnd::InjectMouse(message, ScreenPoint(x, y))); }

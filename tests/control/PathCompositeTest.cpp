@@ -263,6 +263,141 @@ TEST_F(WindowPathTest, CompositeOfManyOverlappingLayers)
     }
 }
 
+// Layers with alpha and opacity among the others: soft layers by their
+// alpha, opaque and keyed ones faded, cut on every side, under and over each
+// other and over layers drawn by their runs.
+TEST_F(WindowPathTest, CompositeOfLayersWithAlpha)
+{
+    AddSoft(1, {W + 10, H + 6}, 1, {-5, -3}, false, true, 255);
+    Add(2, m_shape, {3, 3}, true, {0, 0});
+    AddSoft(3, {17, 13}, 2, {10, 6}, false, true, 255);
+    AddSoft(4, {20, 9}, 3, {25, 20}, true, false, 128);
+    Add(5, m_photo, {12, -4}, false).m_nOpacity = 90;
+    AddSoft(6, {9, 30}, 4, {-3, 2}, false, true, 200);
+    Add(7, m_shape, {30, 25}, true).m_nOpacity = 128;
+    ExpectSameComposite();
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"opacities changed",
+         [&] {
+             m_ctrl->SetLayerOpacity(3, 1);
+             m_ctrl->SetLayerOpacity(5, 254);
+         }},
+        {"a layer at opacity 0", [&] { m_ctrl->SetLayerOpacity(6, 0); }},
+        {"per-pixel alpha switched off and on",
+         [&] {
+             // Drawn opaque, the layer carries its alpha into the composite.
+             m_bCleanPixels = false;
+             m_ctrl->SetLayerPerPixelAlpha(1, false);
+             ExpectSameComposite();
+             m_ctrl->SetLayerPerPixelAlpha(1, true);
+         }},
+        {"a soft layer keyed by a pixel outside it",
+         [&] {
+             m_ctrl->FindLayer(3)->m_bTransparent = true;
+             m_ctrl->FindLayer(3)->m_ptTransparent = {40, 0};
+         }},
+        {"moved partly outside",
+         [&] {
+             m_ctrl->SetLayerPosition(3, {-8, 25});
+         }},
+        {"an opaque band over them all",
+         [&] {
+             Add(8, Noise(W + 4, 5, 6, {kBlack, kGrey}), {-2, 12}, false);
+         }},
+        {"the band faded", [&] { m_ctrl->SetLayerOpacity(8, 100); }},
+        {"an opacity written into the record out of range",
+         [&] {
+             m_ctrl->FindLayer(4)->m_nOpacity = -40;
+             m_ctrl->FindLayer(7)->m_nOpacity = 4000;
+         }},
+        {"stack reordered", [&] { ASSERT_TRUE(m_ctrl->SwapLayers(1, 7)); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSameComposite();
+    }
+}
+
+// Whatever the owner writes into a soft layer, the next composite shows the
+// layer as it is, and so does the one after: colours drawn with a COLORREF
+// (alpha 0, which a blend adds), bits set, the storage written. Wide layers,
+// as anything kept with a bitmap to draw it faster would be kept for.
+TEST_F(LargeWindowPathTest, SoftLayersShowWhatIsWrittenIntoThem)
+{
+    Add(1, Noise(m_w, m_h, 3, {kBlack, kGrey, kBlue}), {0, 0}, false);
+    CQuillaneLayer& soft = AddSoft(2, {m_w, m_h - 4}, 9, {0, 2}, false, true, 255);
+    AddSoft(3, {300, 140}, 10, {120, 90}, true, true, 255);
+    ExpectSameComposite();
+    ExpectSameComposite();
+    auto drawInto = [&](int nID, const std::function<void(CDC&)>& draw) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* pOld = dc.SelectObject(&m_ctrl->FindLayer(nID)->m_bitmap);
+        draw(dc);
+        dc.SelectObject(pOld);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a colour filled in at the ends of the rows",
+         [&] {
+             drawInto(2, [&](CDC& dc) {
+                 dc.FillSolidRect(0, 0, 3, 200, kBlue);
+                 dc.FillSolidRect(m_w - 2, 5, 2, 90, kKey);
+             });
+         }},
+        {"pixels set", [&] { drawInto(3, [](CDC& dc) { dc.SetPixel(0, 0, kRed); }); }},
+        {"bits set: opaque at the ends, transparent between",
+         [&] {
+             const int w = m_w;
+             const int h = m_h - 4;
+             std::vector<std::uint32_t> bits(static_cast<std::size_t>(w) * h, 0);
+             for (int y = 0; y < h; y++)
+                 bits[static_cast<std::size_t>(y) * w] = bits[static_cast<std::size_t>(y) * w + w - 1] = 0xFF123456u;
+             const BITMAPINFO bi = DibInfo(w, -h, 32);
+             CDC dc;
+             dc.CreateCompatibleDC(nullptr);
+             ASSERT_EQ(::SetDIBits(dc.GetSafeHdc(), static_cast<HBITMAP>(soft.m_bitmap.GetSafeHandle()), 0, h,
+                                   bits.data(), &bi, DIB_RGB_COLORS),
+                       h);
+         }},
+        {"written through its storage", [&] { MarkFourthBytes(m_ctrl->FindLayer(3)->m_bitmap); }},
+        {"moved partly outside",
+         [&] {
+             m_ctrl->SetLayerPosition(2, {-7, 4});
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSameComposite();
+        ExpectSameComposite();
+    }
+}
+
+// A large picture of soft layers: wide ones that span the rows, narrow ones
+// whose rows are asked for ahead.
+TEST_F(LargeWindowPathTest, CompositeOfLayersWithAlpha)
+{
+    Add(1, Noise(m_w, m_h, 31, {kBlack, RGB(200, 10, 10), RGB(10, 200, 10)}), {0, 0}, false);
+    AddSoft(2, {m_w, m_h / 2}, 5, {0, 100}, false, true, 255);
+    AddSoft(3, {64, 64}, 6, {500, 30}, false, true, 255);
+    Add(4, Stencil(m_w, m_h, 2), {0, 0}, true, {1, 0}).m_nOpacity = 160;
+    AddSoft(5, {300, 700}, 7, {800, 150}, true, false, 90);
+    ExpectSameComposite();
+    ExpectSameComposite();
+}
+
 TEST_F(LargeWindowPathTest, CompositeUnderStencilsThatSpanTheRows)
 {
     Add(1, Noise(m_w, m_h, 31, {kBlack, RGB(200, 10, 10), RGB(10, 200, 10)}), {0, 0}, false);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,9 @@ struct DrawCase
     bool layerHeld = false;   // the layer's bitmap is selected into another context
     bool fourthBytes = false; // layer pixels carry a fourth byte
     bool noWindow = false;    // a control without a window: client size 0 x 0
+    bool soft = false;        // the layer's pixels are SoftPixels of its picture's size
+    bool perPixel = false;    // m_bPerPixelAlpha
+    int opacity = 255;        // m_nOpacity
 };
 
 void PrintTo(const DrawCase& c, std::ostream* os)
@@ -85,6 +89,52 @@ std::vector<DrawCase> DrawCases()
         c.fourthBytes = name.rfind("FourthBytes", 0) == 0;
         c.noWindow = name.rfind("NoWindow", 0) == 0;
     }
+    // Blended draws of the same cases: by per-pixel alpha (soft pixels, or
+    // marked ones that are not premultiplied), at an opacity, or both.
+    struct Blended
+    {
+        const char* name;
+        const char* of;
+        bool soft;
+        bool perPixel;
+        int opacity;
+    };
+    const Blended blended[] = {
+        {"SoftInside", "OpaqueInside", true, true, 255},
+        {"SoftLargerAtNegative", "OpaqueLargerAtNegative", true, true, 255},
+        {"SoftBlockBeyondClient", "OpaqueBlockBeyondClient", true, true, 255},
+        {"SoftAtHalf", "OpaqueInside", true, true, 128},
+        {"SoftKeyedBeyondEverySide", "KeyedBeyondEverySide", true, true, 255},
+        {"SoftKeyedRecordedLarger", "KeyedRecordedLarger", true, true, 200},
+        {"SoftKeyPixelOutsideDrawsRect", "KeyPixelOutsideDrawsRect", true, true, 255},
+        {"SoftNoWindow", "NoWindowOpaque", true, true, 255},
+        {"SoftMonoTarget", "MonoTarget", true, true, 255},
+        {"SoftHeldElsewhere", "LayerHeldElsewhere", true, true, 255},
+        {"StraightPixelsSaturate", "FourthBytesOpaque", false, true, 255},
+        {"StraightKeyedAtOpacity", "FourthBytesKeyed", false, true, 77},
+        {"OpaqueAtHalf", "OpaqueLargerAtNegative", false, false, 128},
+        {"OpaqueAtOne", "OpaqueInside", false, false, 1},
+        {"OpaqueAtZero", "OpaqueInside", false, false, 0},
+        {"OpaqueAboveTheRange", "OpaqueInside", false, false, 1000},
+        {"KeyedAtHalf", "KeyedCutLeftTop", false, false, 128},
+        {"KeyedAtHalfRecordedNegative", "KeyedRecordedNegative", false, false, 128},
+        {"KeyedAtHalfKeyPixel", "KeyPixelCorner", false, false, 128},
+        {"KeyedAtHalfFarNegative", "KeyedFarNegative", false, false, 128},
+        {"KeyedAtZero", "KeyedInside", false, false, 0},
+        {"MonoLayerAtHalf", "MonoLayerOpaque", false, false, 128},
+        {"MonoLayerPerPixel", "MonoLayerKeyed", false, true, 255},
+    };
+    for (const Blended& b : blended) {
+        const auto of =
+            std::find_if(cases.begin(), cases.end(), [&](const DrawCase& c) { return std::string(c.name) == b.of; });
+        EXPECT_NE(of, cases.end()) << b.of;
+        DrawCase c = *of;
+        c.name = b.name;
+        c.soft = b.soft;
+        c.perPixel = b.perPixel;
+        c.opacity = b.opacity;
+        cases.push_back(c);
+    }
     return cases;
 }
 
@@ -115,8 +165,13 @@ protected:
         CQuillaneLayer layer;
         if (c.monoLayer)
             MakeMono(layer.m_bitmap, c.layer);
+        else if (c.soft)
+            MakeRawBitmap(layer.m_bitmap, c.layer.width, c.layer.height,
+                          SoftPixels(c.layer.width, c.layer.height, static_cast<unsigned>(c.position.x + 9)));
         else
             MakeBitmap(layer.m_bitmap, c.layer);
+        layer.m_bPerPixelAlpha = c.perPixel;
+        layer.m_nOpacity = c.opacity;
         if (c.fourthBytes)
             MarkFourthBytes(layer.m_bitmap);
         if (c.recorded.cx == -1 && c.recorded.cy == -1)

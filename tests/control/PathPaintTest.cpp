@@ -171,6 +171,111 @@ TEST_F(WindowPathTest, PaintsAsThroughACopy)
     }
 }
 
+// Layers with alpha and opacity dragged live and by outline, on top and
+// under soft and faded layers above them, whole and in parts.
+TEST_F(WindowPathTest, PaintsADragOfLayersWithAlphaAsThroughACopy)
+{
+    Add(1, m_photo, {0, 0}, false);
+    AddSoft(2, {14, 12}, 1, {6, 5}, false, true, 255);
+    m_ctrl->SetLayerDragOnTop(2, false);
+    AddSoft(3, {16, 10}, 2, {12, 9}, false, true, 255);
+    AddSoft(4, {12, 12}, 3, {8, 12}, true, false, 128);
+    Add(5, m_shape, {14, 6}, false).m_nOpacity = 70;
+    AddSoft(6, {10, 10}, 4, {18, 14}, false, true, 0);
+    m_ctrl->Refresh();
+
+    // A part that holds the dragged layer, which every paint repaints.
+    const RECT part{4, 3, 27, 23};
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        const RECT* invalid;
+    };
+    const std::vector<Step> steps = {
+        {"under, live",
+         [&] {
+             Drag(2, {10, 8}, true, false);
+         },
+         nullptr},
+        {"under, live and outlined",
+         [&] {
+             Drag(2, {11, 9}, true, true);
+         },
+         nullptr},
+        {"under, painting a part", [] {}, &part},
+        {"under, the layers above faded",
+         [&] {
+             m_ctrl->SetLayerOpacity(3, 40);
+             m_ctrl->SetLayerOpacity(6, 255);
+         },
+         nullptr},
+        {"on top, live, at half opacity",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             m_ctrl->SetLayerOpacity(4, 128);
+             Drag(4, {20, 15}, true, false);
+         },
+         nullptr},
+        {"on top, live, cut at the left and top",
+         [&] {
+             m_ctrl->SetLayerPosition(4, {-3, -4});
+         },
+         nullptr},
+        {"on top, at opacity 0", [&] { m_ctrl->SetLayerOpacity(4, 0); }, nullptr},
+        {"outline only, soft",
+         [&] {
+             m_ctrl->SendMessage(WM_LBUTTONUP, 0, 0);
+             Drag(3, {2, 1}, false, true);
+         },
+         nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ExpectSamePaint(step.invalid);
+    }
+}
+
+// While a layer is dragged live under layers that blend, the window shows
+// the stack as composing it there would: a soft layer above it blended once
+// over it, not once more over the composite, which holds it already.
+TEST_F(WindowPathTest, ADragUnderLayersThatBlendShowsWhatTheDropShows)
+{
+    AddSoft(1, {W, H}, 1, {0, 0}, false, true, 255);
+    for (int nID = 2; nID <= 5; nID++) {
+        CQuillaneLayer& layer = AddSoft(nID, {16, 12}, static_cast<unsigned>(nID), {4 * nID, 3 * nID}, nID == 4,
+                                        nID != 4, nID == 4 ? 140 : 255);
+        layer.m_bMovable = true;
+        layer.m_bDragOnTop = false;
+    }
+    // Pressed where no other layer lies, on a region of its whole rectangle.
+    CQuillaneLayer& dragged = *m_ctrl->FindLayer(2);
+    dragged.m_rgn.CreateRectRgn(8, 6, 24, 18);
+    dragged.m_bHasRegion = true;
+    m_ctrl->Refresh();
+    CPoint at(9, 7);
+    ASSERT_EQ(m_ctrl->HitTestLayers(at), m_ctrl->FindLayer(2));
+    m_ctrl->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    for (const CSize step : {CSize(3, 1), CSize(2, 2), CSize(-1, 3)}) {
+        SCOPED_TRACE(testing::Message() << "moved to " << at.x + step.cx << ", " << at.y + step.cy);
+        at += step;
+        m_ctrl->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        const Picture dragged = Read();
+        // The same stack composed whole, the dragged layer shown at its place.
+        CQuillaneLayer& layer = *m_ctrl->FindLayer(2);
+        layer.m_bVisible = true;
+        layer.m_bDragging = false;
+        const Picture dropped = PictureOfRaw(ReferenceComposite());
+        layer.m_bVisible = false;
+        layer.m_bDragging = true;
+        EXPECT_TRUE(SamePicture(dropped, dragged, kPal));
+    }
+    // Last: it sets the layers' keys to a colour no pixel has.
+    ExpectSamePaint();
+    m_ctrl->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
 TEST_F(WindowPathTest, PaintsADragUnderLayersNearTheEndsOfTheRange)
 {
     // Layers above the dragged one whose rectangles, wrapped, would span

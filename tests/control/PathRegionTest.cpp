@@ -28,6 +28,7 @@ struct RegionCase
     POINT keyPixel = {-1, -1};
     bool mono = false;
     bool held = false;
+    bool perPixel = false; // the soft pixels of SoftPixels, by their alpha
 };
 
 void PrintTo(const RegionCase& c, std::ostream* os)
@@ -64,6 +65,20 @@ std::vector<RegionCase> RegionCases()
     int k = 0;
     for (int w : {1, 7, 8, 9, 15, 16, 17, 33, 64, 65, 130})
         cases.push_back({names[static_cast<size_t>(k++)].c_str(), Noise(w, 6, seed++, colours)});
+    // Per-pixel alpha: the pixels at least half opaque, whatever the key.
+    static const std::vector<std::string> softNames = {"Soft1", "Soft9", "Soft17", "Soft64", "Soft130", "SoftKeyed"};
+    k = 0;
+    for (int w : {1, 9, 17, 64, 130, 40}) {
+        RegionCase c{softNames[static_cast<size_t>(k++)].c_str(), Picture(w, 7, kGrey)};
+        c.perPixel = true;
+        if (c.name == softNames.back())
+            c.keyPixel = {0, 0};
+        cases.push_back(c);
+    }
+    RegionCase mono{"SoftMono", PictureFromRows(kShape, kPal)};
+    mono.mono = true;
+    mono.perPixel = true;
+    cases.push_back(mono);
     return cases;
 }
 
@@ -85,8 +100,12 @@ protected:
         CQuillaneLayer layer;
         if (c.mono)
             MakeMono(layer.m_bitmap, c.picture);
+        else if (c.perPixel)
+            MakeRawBitmap(layer.m_bitmap, c.picture.width, c.picture.height,
+                          SoftPixels(c.picture.width, c.picture.height, static_cast<unsigned>(c.picture.width)));
         else
             MakeBitmap(layer.m_bitmap, c.picture);
+        layer.m_bPerPixelAlpha = c.perPixel;
         layer.m_crTransparent = c.key;
         layer.m_ptTransparent = c.keyPixel;
         layer.m_ptPosition = POINT{200, 210};  // not read

@@ -1,6 +1,8 @@
 // What the tests of the rows way share (PathTestUtil.h).
 #include "PathTestUtil.h"
 
+#include "pixelrows.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -83,6 +85,41 @@ void MarkFourthBytes(CBitmap& bitmap)
     for (int y = 0; y < pa.height; ++y)
         for (int x = (y % 3); x < pa.width; x += 3)
             pa.bits[static_cast<size_t>(y) * pa.stride + x] |= 0x5A000000u;
+}
+
+void MakeRawBitmap(CBitmap& bitmap, int w, int h, const std::vector<std::uint32_t>& pixels)
+{
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * static_cast<size_t>(h));
+    ASSERT_TRUE(bitmap.CreateBitmap(w, h, 1, 32, nullptr));
+    if (w == 0 || h == 0)
+        return;
+    const BITMAPINFO bi = DibInfo(w, -h, 32);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    ASSERT_EQ(h, ::SetDIBits(dc.GetSafeHdc(), static_cast<HBITMAP>(bitmap.GetSafeHandle()), 0, static_cast<UINT>(h),
+                             pixels.data(), &bi, DIB_RGB_COLORS));
+}
+
+std::vector<std::uint32_t> SoftPixels(int w, int h, unsigned seed)
+{
+    const std::uint32_t key = quillane::gdi::ColourToPixel(kKey);
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    std::uint32_t state = seed * 2654435761u + 7;
+    std::uint32_t kind = 0;
+    int left = 0; // pixels left in the run of this kind
+    for (std::uint32_t& p : pixels) {
+        state = state * 1664525u + 1013904223u;
+        if (left-- <= 0) {
+            kind = (state >> 28) % 4;
+            left = static_cast<int>((state >> 16) % 40);
+        }
+        // Transparent, opaque, partly transparent, opaque in the key colour.
+        const std::uint32_t alpha = kind == 0 ? 0 : kind == 2 ? (state >> 8) & 0xFF : 255;
+        const std::uint32_t colour = kind == 3 ? key : state & 0x00FFFFFF;
+        // Premultiplied: each colour byte at most the alpha.
+        p = alpha << 24 | quillane::gdi::ScalePixel(colour, alpha);
+    }
+    return pixels;
 }
 
 void MakeMono(CBitmap& bitmap, const Picture& picture)

@@ -50,6 +50,16 @@ std::vector<std::uint32_t> Raw(HBITMAP hbm);
 // Sets the fourth byte of some pixels, which no raster call ever sets.
 void MarkFourthBytes(CBitmap& bitmap);
 
+// A colour bitmap of w x h pixels 0xAARRGGBB, rows top first, every byte as
+// given (SetDIBits at 32 bits).
+void MakeRawBitmap(CBitmap& bitmap, int w, int h, const std::vector<std::uint32_t>& pixels);
+
+// The premultiplied pixels of a soft sprite of w x h from a fixed
+// pseudo-random sequence: runs of every length of fully transparent, fully
+// opaque and partly transparent pixels, some opaque ones of the key colour
+// (which a layer without per-pixel alpha then leaves out).
+std::vector<std::uint32_t> SoftPixels(int w, int h, unsigned seed);
+
 // A monochrome bitmap of the picture, each pixel as SetPixel makes it.
 void MakeMono(CBitmap& bitmap, const Picture& picture);
 
@@ -75,13 +85,29 @@ protected:
     CQuillaneLayer& Add(int nID, const Picture& picture, POINT pos, bool keyed, POINT keyPixel = {-1, -1})
     {
         CQuillaneLayer layer;
+        MakeBitmap(layer.m_bitmap, picture);
+        return Add(nID, layer, pos, keyed, keyPixel);
+    }
+
+    // A layer of premultiplied pixels (SoftPixels), by its alpha or not, at
+    // an opacity.
+    CQuillaneLayer& AddSoft(int nID, SIZE size, unsigned seed, POINT pos, bool keyed, bool perPixel, int opacity)
+    {
+        CQuillaneLayer layer;
+        MakeRawBitmap(layer.m_bitmap, size.cx, size.cy, SoftPixels(size.cx, size.cy, seed));
+        layer.m_bPerPixelAlpha = perPixel;
+        layer.m_nOpacity = opacity;
+        return Add(nID, layer, pos, keyed);
+    }
+
+    CQuillaneLayer& Add(int nID, CQuillaneLayer& layer, POINT pos, bool keyed, POINT keyPixel = {-1, -1})
+    {
         layer.m_nID = nID;
         layer.m_ptPosition = pos;
         layer.m_bTransparent = keyed;
         layer.m_crTransparent = kKey;
         layer.m_ptTransparent = keyPixel;
         layer.m_bVisible = true;
-        MakeBitmap(layer.m_bitmap, picture);
         EXPECT_TRUE(m_ctrl->AddLayer(layer));
         return *m_ctrl->FindLayer(nID);
     }
@@ -125,7 +151,7 @@ protected:
         if (reference) {
             CPaintDC dc(m_ctrl.get());
             quillane::control::PaintLayers(RasterPath::RasterCalls, dc, m_ctrl->m_bmpComposite, m_ctrl->m_layers,
-                                           m_ctrl->ClientSize());
+                                           m_ctrl->ClientSize(), m_ctrl->GetBackgroundColor());
         } else {
             m_ctrl->UpdateWindow();
         }

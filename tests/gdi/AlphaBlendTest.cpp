@@ -132,21 +132,50 @@ std::vector<std::uint32_t> MixedPixels(std::size_t n, unsigned seed)
     return pixels;
 }
 
+// Whether a loop's pixel is BlendPixel's: for BlendColourRow's loops, its
+// colour bytes, and a fourth byte of 0, or of d's where the source does not
+// show (k 0, or a transparent pixel) and the loop passed over it.
+::testing::AssertionResult Blended(std::uint32_t found, std::uint32_t d, std::uint32_t s, std::uint8_t k,
+                                   bool bSourceAlpha, bool bColours)
+{
+    const std::uint32_t blended = gdi::BlendPixel(d, s, k, bSourceAlpha);
+    const bool bShows = k != 0 && (bSourceAlpha ? s : s | gdi::kAlphaMask) != 0;
+    const bool bSame =
+        !bColours ? found == blended : found == (blended & gdi::kColourMask) || (!bShows && found == blended);
+    if (bSame)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << "0x" << found << " for 0x" << s << " over 0x" << d
+                                         << ", BlendPixel 0x" << blended;
+}
+
 TEST(AlphaArithmeticTest, EveryLoopGivesTheBytesOfBlendPixel)
 {
     using Loop = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint8_t, bool);
-    std::vector<std::pair<const char*, Loop>> loops = {{"BlendRow", gdi::BlendRow},
-                                                       {"one pixel at a time", gdi::detail::BlendRowScalar}};
+    struct Named
+    {
+        const char* name;
+        Loop loop;
+        bool bColours; // a loop of BlendColourRow
+    };
+    std::vector<Named> loops = {{"BlendRow", gdi::BlendRow, false},
+                                {"one pixel at a time", gdi::detail::BlendRowScalar, false},
+                                {"BlendColourRow", gdi::BlendColourRow, true},
+                                {"colours, one pixel at a time", gdi::detail::BlendColourRowScalar, true}};
 #if defined(QUILLANE_AVX2_ROWS)
-    loops.emplace_back("SSE2", gdi::detail::BlendRowSse2);
-    if (gdi::detail::HasAvx2())
-        loops.emplace_back("AVX2", gdi::detail::BlendRowAvx2);
-    if (gdi::detail::HasAvx512())
-        loops.emplace_back("AVX-512", gdi::detail::BlendRowAvx512);
+    loops.push_back({"SSE2", gdi::detail::BlendRowSse2, false});
+    loops.push_back({"colours, SSE2", gdi::detail::BlendColourRowSse2, true});
+    if (gdi::detail::HasAvx2()) {
+        loops.push_back({"AVX2", gdi::detail::BlendRowAvx2, false});
+        loops.push_back({"colours, AVX2", gdi::detail::BlendColourRowAvx2, true});
+    }
+    if (gdi::detail::HasAvx512()) {
+        loops.push_back({"AVX-512", gdi::detail::BlendRowAvx512, false});
+        loops.push_back({"colours, AVX-512", gdi::detail::BlendColourRowAvx512, true});
+    }
 #endif
     const std::vector<std::uint32_t> source = MixedPixels(600, 1);
     const std::vector<std::uint32_t> under = MixedPixels(600, 2);
-    for (const auto& [name, loop] : loops)
+    for (const auto& [name, loop, bColours] : loops)
         for (std::uint8_t k : {0, 1, 127, 128, 254, 255})
             for (bool bSourceAlpha : {true, false})
                 for (int n = 0; n <= 70; n += n < 20 ? 1 : 7) {
@@ -156,14 +185,14 @@ TEST(AlphaArithmeticTest, EveryLoopGivesTheBytesOfBlendPixel)
                     std::vector<std::uint32_t> d(under.begin() + at, under.begin() + at + n + 1);
                     loop(d.data(), source.data() + at, n, k, bSourceAlpha);
                     for (int x = 0; x < n; x++)
-                        ASSERT_EQ(gdi::BlendPixel(under[at + x], source[at + x], k, bSourceAlpha), d[x])
+                        ASSERT_TRUE(Blended(d[x], under[at + x], source[at + x], k, bSourceAlpha, bColours))
                             << "pixel " << x;
                     EXPECT_EQ(under[at + n], d[n]) << "the pixel after the row";
                     // The same row as source and destination.
                     std::vector<std::uint32_t> same(source.begin() + at, source.begin() + at + n);
                     loop(same.data(), same.data(), n, k, bSourceAlpha);
                     for (int x = 0; x < n; x++)
-                        ASSERT_EQ(gdi::BlendPixel(source[at + x], source[at + x], k, bSourceAlpha), same[x]);
+                        ASSERT_TRUE(Blended(same[x], source[at + x], source[at + x], k, bSourceAlpha, bColours));
                 }
 }
 

@@ -314,6 +314,41 @@ TEST_F(ShapeTest, FillRectFrameRectAndFillRgn)
     DeleteObject(red);
 }
 
+// A focus rectangle inverts every other pixel of its 1-pixel frame, those
+// whose x + y is even, each pixel once; drawn again it is gone.
+TEST_F(ShapeTest, AFocusRectInvertsEveryOtherPixelOfItsFrameAndGoesWhenDrawnAgain)
+{
+    Start(Filled(7, 5, 'W'));
+    const RECT rc{1, 0, 7, 5};
+    EXPECT_TRUE(DrawFocusRect(dc_, &rc));
+    EXPECT_PICTURE((Rows{"WWKWKWK", "WKWWWWW", "WWWWWWK", "WKWWWWW", "WWKWKWK"}), Picture());
+    EXPECT_TRUE(DrawFocusRect(dc_, &rc));
+    EXPECT_PICTURE(Filled(7, 5, 'W'), Picture());
+}
+
+// A rectangle one pixel high or wide is one row or column of dots, each
+// inverted once; an empty one draws nothing; clipping holds.
+TEST_F(ShapeTest, AFocusRectOfOnePixelIsOneLineAndClippingHolds)
+{
+    Start(Filled(6, 3, 'W'));
+    const RECT row{0, 0, 6, 1}, column{5, 0, 6, 3}, empty{3, 1, 3, 3};
+    EXPECT_TRUE(DrawFocusRect(dc_, &row));
+    EXPECT_TRUE(DrawFocusRect(dc_, &column));
+    EXPECT_TRUE(DrawFocusRect(dc_, &empty));
+    EXPECT_PICTURE((Rows{"KWKWKW", "WWWWWK", "WWWWWW"}), Picture());
+    EXPECT_FALSE(DrawFocusRect(dc_, nullptr));
+
+    Finish();
+    Start(Filled(6, 3, 'W'));
+    HRGN clip = CreateRectRgn(0, 0, 3, 3);
+    SelectClipRgn(dc_, clip);
+    const RECT all{0, 0, 6, 3};
+    CDC::FromHandle(dc_)->DrawFocusRect(&all);
+    SelectClipRgn(dc_, nullptr); // GetPixel reads only what the clip lets through
+    DeleteObject(clip);
+    EXPECT_PICTURE((Rows{"KWKWWW", "WWWWWW", "KWKWWW"}), Picture());
+}
+
 // Colours drawn into a monochrome bitmap become 1 when light (luminance at
 // least half), else 0.
 TEST_F(ShapeTest, DrawingIntoMonochromeFollowsLuminance)

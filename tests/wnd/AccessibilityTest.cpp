@@ -213,6 +213,11 @@ TEST(AccessibleNames, AControlWithoutACaptionIsNamedByTheLabelJustBeforeIt)
         {{{"STATIC", "Label:", shown}, {"QuillaneWnd", "", shown}}, "Label:"}, // a plain window without text
         {{{"STATIC", "Label:", shown}, {"QuillaneWnd", "Own text", shown}}, "Own text"},
         {{{"STATIC", "Label:", shown}, {"BUTTON", "&Go", shown}}, "Go"}, // a button by its own text
+        // The edit field, list box and scroll bar controls, by their label
+        // (an edit field's text is what was typed, no name).
+        {{{"STATIC", "&Name:", shown}, {"EDIT", "typed", shown | WS_BORDER}}, "Name:"},
+        {{{"STATIC", "&Fruit:", shown}, {"LISTBOX", "", shown | LBS_NOTIFY}}, "Fruit:"},
+        {{{"BUTTON", "&Volume", shown | BS_GROUPBOX}, {"SCROLLBAR", "", shown | SBS_HORZ}}, "Volume"},
     };
     for (const Case& c : cases) {
         CWnd top;
@@ -354,6 +359,22 @@ void Record(QAccessibleEvent* event)
     Events().push_back(SeenEvent{event->type(), event->accessibleInterface(), changed});
 }
 
+// Tells of its focused picture when it takes the focus, as a control does.
+class CTellingPicturesWnd : public CAccessiblePicturesWnd
+{
+protected:
+    afx_msg void OnSetFocus(CWnd* pOldWnd)
+    {
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, OBJID_CLIENT, m_nFocus);
+        CWnd::OnSetFocus(pOldWnd);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTellingPicturesWnd, CAccessiblePicturesWnd)
+    ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
 class AccessibleElementsTest : public ::testing::Test
 {
 protected:
@@ -493,6 +514,29 @@ TEST_F(AccessibleElementsTest, NotifyWinEventTellsQtOfTheElementOrWindowThatChan
     pictures.NotifyWinEvent(EVENT_OBJECT_FOCUS, OBJID_CLIENT, 9);
     pictures.NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, OBJID_CLIENT, 1);
     EXPECT_TRUE(Events().empty());
+}
+
+// Qt tells the bus of a window's focus after the window's WM_SETFOCUS, so
+// the element the window names as its focus is told after that: a focus
+// event the window sends for it meanwhile waits, and comes once.
+TEST_F(AccessibleElementsTest, AWindowTakingTheFocusHasItsFocusedElementToldAfterQtsWord)
+{
+    CTellingPicturesWnd telling;
+    ASSERT_TRUE(CreateChild(telling, top, 0, 130, 100, 20, 9));
+    quillane::wnd::PumpEvents();
+    Events().clear();
+    telling.SetFocus();
+    EXPECT_TRUE(Events().empty()) << "not while the window takes the focus";
+    quillane::wnd::PumpEvents();
+    QAccessibleInterface* tellingIface = Acc(telling.m_hWnd);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].type, QAccessible::Focus);
+    EXPECT_EQ(Events()[0].iface, tellingIface->child(1));
+
+    // Once it has the focus, what it tells is told at once.
+    Events().clear();
+    telling.NotifyWinEvent(EVENT_OBJECT_FOCUS, OBJID_CLIENT, 1);
+    EXPECT_EQ(Events().size(), 1u);
 }
 
 TEST_F(AccessibleElementsTest, AStateChangeNamesTheStatesThatChanged)

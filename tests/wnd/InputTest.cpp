@@ -376,6 +376,26 @@ TEST_F(InputTest, QtControlsKeepTheirOwnKeyboardHandling)
     EXPECT_EQ(box->currentIndex(), 2);
 }
 
+// A window that shows its own surface has every key it is given, Tab
+// included: Qt does not move its own focus on to the next widget that takes
+// one (a Qt control after it) as well.
+TEST_F(InputTest, TabForAWindowOfItsOwnStaysWithIt)
+{
+    CWalkWnd combo;
+    ASSERT_TRUE(CreateChild(combo, top, 10, 100, 120, 24, 8, WS_TABSTOP, 0, ComboClass()));
+    QtWindowOf(top)->requestActivate();
+    b.SetFocus();
+    quillane::wnd::PumpEvents();
+    Log().clear();
+    ASSERT_TRUE(quillane::wnd::InjectKey(VK_TAB, true));
+    quillane::wnd::InjectKey(VK_TAB, false);
+    EXPECT_EQ(CWnd::GetFocus(), &b);
+    const auto keys = LogOf({WM_KEYDOWN, WM_CHAR});
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].wParam, static_cast<WPARAM>(VK_TAB));
+    EXPECT_EQ(keys[1].wParam, static_cast<WPARAM>('\t'));
+}
+
 TEST_F(InputTest, QtKeysBecomeVirtualKeysAndCharacters)
 {
     b.SetFocus();

@@ -640,7 +640,8 @@ TEST_F(RcCompilerTest, DemoScriptHoldsTheDemosResources)
                           {"COMBOBOX", "", 0, 1002, 16, 60, 113, 96, combo, 0},
                           {"BUTTON", "Layer 4 (Transparent):", 0, -1, 143, 46, 130, 34, group, 0},
                           {"COMBOBOX", "", 0, 1005, 152, 60, 113, 97, combo, 0},
-                          {"STATIC", "", 0, 1003, 7, 89, 266, 190, CHILD | 0x7 | 0x100,
+                          // A frame shows no text: "Pictures" names the picture control for screen readers.
+                          {"STATIC", "Pictures", 0, 1003, 7, 89, 266, 190, CHILD | 0x7 | 0x100,
                            WS_EX_DLGMODALFRAME_ | WS_EX_CLIENTEDGE_},
                           {"BUTTON", "OK", 0, 1, 115, 290, 50, 14, CHILD | 0x1 | WS_TABSTOP_, 0},
                       });

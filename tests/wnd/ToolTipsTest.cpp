@@ -330,6 +330,52 @@ TEST_F(TooltipTest, DeletingTheShownToolHidesTheTip)
     EXPECT_EQ(ctrl.tip.GetToolCount(), 0);
 }
 
+// A tracking tool shows its tip only when switched on, at once, with its
+// corner at the tracked point, follows the point, stays without the mouse,
+// and goes when switched off; the mouse's tips still take its place.
+TEST_F(TooltipTest, ATrackingToolShowsWhereItIsToldUntilSwitchedOff)
+{
+    TOOLINFO ti{};
+    ctrl.tip.FillInToolInfo(ti, &ctrl, 7);
+    ti.uFlags |= TTF_TRACK | TTF_ABSOLUTE;
+    ti.lpszText = const_cast<LPTSTR>("by keyboard");
+    ASSERT_TRUE(ctrl.tip.SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+    const POINT at = ScreenPoint(ctrl.m_hWnd, 20, 30);
+    ctrl.tip.SendMessage(TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_FALSE(TipShown()) << "not until switched on";
+    ctrl.tip.SendMessage(TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+    ASSERT_TRUE(TipShown());
+    EXPECT_EQ(TipText(), "by keyboard");
+    CRect rc;
+    ctrl.tip.GetWindowRect(&rc);
+    EXPECT_EQ(rc.TopLeft(), CPoint(at));
+
+    ctrl.tip.SendMessage(TTM_TRACKPOSITION, 0, MAKELPARAM(at.x + 5, at.y + 1));
+    ctrl.tip.GetWindowRect(&rc);
+    EXPECT_EQ(rc.TopLeft(), CPoint(at.x + 5, at.y + 1)) << "the tip follows the point";
+    quillane::wnd::PumpEvents();
+    EXPECT_TRUE(TipShown()) << "no pointer keeps it away";
+
+    // The mouse's tip takes its place; switching off then leaves that one.
+    ctrl.tip.UpdateTipText("by mouse", &ctrl);
+    MoveOver(ctrl, 60, 60);
+    EXPECT_EQ(TipText(), "by mouse");
+    ctrl.tip.SendMessage(TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_TRUE(TipShown());
+    ctrl.tip.Pop();
+
+    ctrl.tip.SendMessage(TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+    ASSERT_TRUE(TipShown());
+    ctrl.tip.SendMessage(TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_FALSE(TipShown());
+
+    // A tool without TTF_TRACK cannot be switched on.
+    TOOLINFO whole{};
+    ctrl.tip.FillInToolInfo(whole, &ctrl, 0);
+    ctrl.tip.SendMessage(TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&whole));
+    EXPECT_FALSE(TipShown());
+}
+
 TEST(TooltipWithoutWindowTest, MessagesToATooltipThatDoesNotExistDoNothing)
 {
     GdiCounts counts;

@@ -4,7 +4,8 @@
 // with real input: every item of every list, chosen with the keyboard; a
 // hover that shows a tooltip; two drags (the chainsaw, drawn on top with a
 // red outline, and the figure that keeps its place in the stack, with a
-// yellow one); and the About box, opened from the system menu. After each
+// yellow one); a move by keyboard (Tab into the pictures, the arrow keys);
+// and the About box, opened from the system menu. After each
 // step it writes a numbered PNG of what is on the screen: the dialog and
 // whatever lies over it (a tooltip, the system menu, the About box).
 
@@ -126,6 +127,9 @@ private:
     // Presses the left button at `from`, moves in `steps` steps by (dx, dy),
     // saving a picture halfway, and releases.
     void Drag(const std::string& name, POINT from, int dx, int dy, int steps);
+    // From the last list, Tab into the pictures, and the arrow keys with
+    // Shift move the topmost one; Enter puts it down.
+    void MoveByKeys(int nLefts);
 
     bool ShowAbout();
 
@@ -252,6 +256,25 @@ void Tour::Drag(const std::string& name, POINT from, int dx, int dy, int steps)
     }
     InjectMouse(WM_LBUTTONUP, OnScreen(at));
     Shot(name + "_dropped");
+}
+
+void Tour::MoveByKeys(int nLefts)
+{
+    const auto key = [](UINT vk, UINT flags = 0) {
+        InjectKey(vk, true, flags);
+        InjectKey(vk, false, flags);
+    };
+    ::SetFocus(::GetDlgItem(m_hDlg, IDC_LAYER4_COMBO));
+    PumpEvents();
+    key(VK_TAB);
+    Shot("keyboard_focus");
+    InjectKey(VK_SHIFT, true);
+    for (int i = 0; i < nLefts; ++i)
+        key(VK_LEFT, MK_SHIFT);
+    InjectKey(VK_SHIFT, false);
+    Shot("keyboard_moving");
+    key(VK_RETURN);
+    Shot("keyboard_dropped");
 }
 
 // A right click on the dialog's own background pops up its system menu; the
@@ -392,6 +415,9 @@ int Tour::Run()
     dlg.m_ctrlQuillane.GetLayerPosition(103, pos);
     const POINT figure = OpaquePixel(IDB_TOBBIN, {27, 50}, [&](int, int y) { return pos.y + y > 252; });
     Drag("Vantrels_Tobbin", {pos.x + figure.x, pos.y + figure.y}, 110, -20, 8);
+
+    // The cowboy hat, the topmost picture, off the figure's head by keys.
+    MoveByKeys(4);
 
     ShowAbout();
 
