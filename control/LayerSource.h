@@ -102,6 +102,8 @@ struct LayerSource
     // True when a draw writes every pixel it reaches, [rc.left, rc.right)
     // of each of its rows: what CoveredAtTheEnds gives in every row.
     bool WritesItsWholeReach() const { return kernel == SourceKernel::Opaque; }
+    // True when a draw reads the layer's pixels (all but a draw by runs).
+    bool ReadsItsPixels() const { return kernel != SourceKernel::Runs; }
 
     // The pixels [left, right) of a target row, given as `target`, take the
     // source's part of them, if any, by the source's kernel. Inline, with

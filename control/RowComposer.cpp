@@ -71,7 +71,7 @@ struct RowWindow
 struct CrossingSource
 {
     LayerSource source;
-    LayerSource::Row row; // its part of the row being made
+    LayerSource::Row row; // its part of the row being made, when its cover varies by row
     RowWindow window;     // where it draws in that row
     int order;            // its place among the sources, bottom first
 };
@@ -116,8 +116,7 @@ private:
         for (; m_k < m_crossing.size(); m_k++) {
             const CrossingSource& c = m_crossing[m_k];
             const LayerSource& source = c.source;
-            if (source.from.width <= kPrefetchPixelsAtMost || source.kernel == SourceKernel::Runs ||
-                m_y >= source.rc.bottom)
+            if (source.from.width <= kPrefetchPixelsAtMost || !source.ReadsItsPixels() || m_y >= source.rc.bottom)
                 continue;
             const int left = std::max<int>(c.window.left, source.rc.left);
             const int right = std::min<int>(c.window.right, source.rc.right);

@@ -26,7 +26,7 @@ using namespace quillane::gdi::detail;
 // sanitizer, whose start-up the loader's choosing would run before. The
 // keyed copy, the loop of composing, is written for AVX-512 and AVX2 by
 // hand there, where a compare's mask tells in one instruction which pixels
-// are the key, and is picked a call at a time.
+// are the key; the loop is picked at its first call.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QUILLANE_NO_ROW_CLONES 1
@@ -276,19 +276,39 @@ constexpr int kAvx2Block = 16;
 
 #endif
 
-void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key)
+namespace {
+
+using KeyedRowLoop = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+using ColourRowLoop = void (*)(std::uint32_t*, const std::uint32_t*, int);
+
+// The loops of the keyed copy and of the copy without fourth bytes for this
+// processor.
+KeyedRowLoop PickedKeyedRowLoop()
 {
 #if defined(QUILLANE_AVX2_ROWS)
-    if (HasAvx512()) {
-        detail::CopyKeyedRowAvx512(d, s, n, key);
-        return;
-    }
-    if (HasAvx2()) {
-        detail::CopyKeyedRowAvx2(d, s, n, key);
-        return;
-    }
+    if (HasAvx512())
+        return detail::CopyKeyedRowAvx512;
+    if (HasAvx2())
+        return detail::CopyKeyedRowAvx2;
 #endif
-    CopyKeyedRowPortable(d, s, n, key);
+    return CopyKeyedRowPortable;
+}
+
+ColourRowLoop PickedColourRowLoop()
+{
+#if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx2())
+        return CopyColourRowAvx2;
+#endif
+    return CopyColourRowPortable;
+}
+
+} // namespace
+
+void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key)
+{
+    static const KeyedRowLoop copy = PickedKeyedRowLoop();
+    copy(d, s, n, key);
 }
 
 // Out of line: a loop of nothing but prefetches, inlined, may be taken for
@@ -307,13 +327,8 @@ void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t
 
 void CopyColourRow(std::uint32_t* d, const std::uint32_t* s, int n)
 {
-#if defined(QUILLANE_AVX2_ROWS)
-    if (HasAvx2()) {
-        CopyColourRowAvx2(d, s, n);
-        return;
-    }
-#endif
-    CopyColourRowPortable(d, s, n);
+    static const ColourRowLoop copy = PickedColourRowLoop();
+    copy(d, s, n);
 }
 
 void FillRow(std::uint32_t* d, int n, std::uint32_t value)
@@ -332,11 +347,7 @@ bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from)
     if (to.width != from.width || to.height != from.height)
         return false;
     // The loop is picked once for all the rows.
-    void (*copy)(std::uint32_t*, const std::uint32_t*, int) = CopyColourRowPortable;
-#if defined(QUILLANE_AVX2_ROWS)
-    if (HasAvx2())
-        copy = CopyColourRowAvx2;
-#endif
+    const ColourRowLoop copy = PickedColourRowLoop();
     for (int y = 0; y < from.height; y++)
         copy(PixelRow(to, y), PixelRow(from, y), from.width);
     return true;
@@ -346,13 +357,7 @@ bool CopyKeyedPixels(const PixelAccess& to, const PixelAccess& from, std::uint32
 {
     if (to.width != from.width || to.height != from.height)
         return false;
-    void (*copy)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t) = CopyKeyedRowPortable;
-#if defined(QUILLANE_AVX2_ROWS)
-    if (HasAvx512())
-        copy = detail::CopyKeyedRowAvx512;
-    else if (HasAvx2())
-        copy = detail::CopyKeyedRowAvx2;
-#endif
+    const KeyedRowLoop copy = PickedKeyedRowLoop();
     for (int y = 0; y < from.height; y++)
         copy(PixelRow(to, y), PixelRow(from, y), from.width, key);
     return true;
