@@ -62,6 +62,8 @@ public:
         // Below the lowest layer in the drag nothing is drawn over it; above
         // it, only the layers in the drag and, once a live-dragged layer that
         // is not drag-on-top has been met, the higher layers that overlap it.
+        if (!dragged.empty())
+            m_found.reserve(2 * dragged.size() + 4); // its overlay and outline, and a few parts, at one allocation
         auto next = dragged.begin();
         for (int i = dragged.empty() ? m_nLayers : dragged.front(); i < m_nLayers; i++) {
             if (next == dragged.end() && !m_bRestore)

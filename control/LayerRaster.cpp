@@ -84,6 +84,7 @@ bool SourcesOfVisibleLayers(LayerStack& layers, const PixelAccess& picture, SIZE
                             std::vector<LayerSource>* pSources)
 {
     const RECT rcAll{0, 0, picture.width, picture.height};
+    pSources->reserve(static_cast<std::size_t>(layers.GetSize()));
     for (int i = 0; i < layers.GetSize(); i++) {
         CQuillaneLayer& layer = layers[i];
         if (!layer.m_bVisible || layer.m_bitmap.GetSafeHandle() == nullptr)

@@ -20,9 +20,35 @@ bool MemoryPixels(const CBitmap& bitmap, PixelUse use, gdi::PixelAccess* pPixels
 
 void LayerSource::Draw(const gdi::PixelAccess& target) const
 {
+    // A keyed draw takes the rows of its rectangle in one call.
+    gdi::PixelAccess to;
+    if (kernel == SourceKernel::Keyed && gdi::AccessPixelRect(target, rc, &to)) {
+        gdi::CopyKeyedPixels(to, from, key);
+        return;
+    }
     for (LONG y = rc.top; y < rc.bottom; y++)
         DrawSpan(gdi::PixelRow(target, y), RowAt(y), rc.left, rc.right);
 }
+
+namespace {
+
+// The runs that a keyed draw of the bitmap hbmRuns (null: none) with `key`
+// across rc of `target` is drawn by, or null when comparing its pixels pays
+// more: a narrow draw, runs too short for a picture that the caches keep.
+const gdi::KeyRuns* RunsToDrawBy(HBITMAP hbmRuns, std::uint32_t key, const RECT& rc, const gdi::PixelAccess& target)
+{
+    if (hbmRuns == nullptr || rc.right - rc.left < kRunsPayFromWidth)
+        return nullptr;
+    const gdi::KeyRuns* runs = gdi::BitmapKeyRuns(hbmRuns, key);
+    const bool bLargeTarget =
+        static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
+        kLargePictureBytes;
+    if (runs != nullptr && !bLargeTarget && runs->PixelsPerRun() < kComparePaysBelowRunPixels)
+        return nullptr;
+    return runs;
+}
+
+} // namespace
 
 namespace sourcekernels {
 
@@ -87,7 +113,7 @@ bool MakeSource(const gdi::PixelAccess& layer, const LayerDraw& draw, const gdi:
     pSource->rc = rc;
     pSource->key = gdi::ColourToPixel(draw.crKey);
     pSource->inLayer = POINT{rcLayer.left, rcLayer.top};
-    pSource->runs = nullptr;
+    pSource->runs = LayerSource::KeyRunArrays{};
     pSource->opacity = draw.opacity;
     pSource->bSourceAlpha = draw.bPerPixelAlpha;
     if (draw.bPerPixelAlpha || draw.opacity < 255) {
@@ -95,15 +121,12 @@ bool MakeSource(const gdi::PixelAccess& layer, const LayerDraw& draw, const gdi:
         return true;
     }
     pSource->kernel = bKeyed ? SourceKernel::Keyed : SourceKernel::Opaque;
-    if (bKeyed && hbmRuns != nullptr && rc.right - rc.left >= kRunsPayFromWidth)
-        pSource->runs = gdi::BitmapKeyRuns(hbmRuns, pSource->key);
-    const bool bLargeTarget =
-        static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
-        kLargePictureBytes;
-    if (pSource->runs != nullptr && !bLargeTarget && pSource->runs->PixelsPerRun() < kComparePaysBelowRunPixels)
-        pSource->runs = nullptr;
-    if (pSource->runs != nullptr)
+    const gdi::KeyRuns* runs = bKeyed ? RunsToDrawBy(hbmRuns, pSource->key, rc, target) : nullptr;
+    if (runs != nullptr) {
         pSource->kernel = SourceKernel::Runs;
+        pSource->runs = LayerSource::KeyRunArrays{runs->rowStart.data() + rcLayer.top, runs->edges.data(),
+                                                  runs->paints.data(), runs->pixels.data()};
+    }
     return true;
 }
 

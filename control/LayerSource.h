@@ -45,16 +45,24 @@ enum class SourceKernel
 // Invariants: rc lies inside the target and is not empty; `from` has rc's
 // size and holds the layer pixels that rc's pixels take; inLayer is where
 // `from` begins in the layer's bitmap; runs is set exactly when the kernel is
-// Runs, and then holds the runs of the whole bitmap with `key`; opacity is
-// not 0, and below 255 or bSourceAlpha set only for the blending kernels.
+// Runs, and then holds the arrays of the runs of the whole bitmap with `key`
+// (KeyRuns), rowStart from the bitmap row inLayer.y on, so that a row finds
+// its runs without going through the KeyRuns; opacity is not 0, and below
+// 255 or bSourceAlpha set only for the blending kernels.
 struct LayerSource
 {
     RECT rc;               // target pixels the draw may change
     gdi::PixelAccess from; // the layer pixels they take
     SourceKernel kernel;
     std::uint32_t key; // the key as a pixel (Keyed, Runs, BlendKeyed)
-    const gdi::KeyRuns* runs = nullptr;
     POINT inLayer{0, 0};
+    struct KeyRunArrays
+    {
+        const int* rowStart = nullptr;
+        const int* edges = nullptr;
+        const std::uint32_t* paints = nullptr;
+        const std::uint32_t* pixels = nullptr;
+    } runs;
     std::uint8_t opacity = 255; // AlphaBlend's constant alpha (Blend, BlendKeyed)
     bool bSourceAlpha = false;  // each pixel blended by its own alpha too (Blend, BlendKeyed)
 
@@ -88,6 +96,14 @@ struct LayerSource
         int lastRight = 0;
     };
     inline Covered CoveredAtTheEnds(const Row& row) const;
+    // True when what CoveredAtTheEnds gives differs from row to row: only
+    // then does it read the row.
+    bool CoverVariesByRow() const { return kernel == SourceKernel::Runs; }
+    // True when a draw writes every pixel it reaches, [rc.left, rc.right)
+    // of each of its rows: what CoveredAtTheEnds gives in every row.
+    bool WritesItsWholeReach() const { return kernel == SourceKernel::Opaque; }
+    // True when a draw reads the layer's pixels (all but a draw by runs).
+    bool ReadsItsPixels() const { return kernel != SourceKernel::Runs; }
 
     // The pixels [left, right) of a target row, given as `target`, take the
     // source's part of them, if any, by the source's kernel. Inline, with
@@ -184,8 +200,9 @@ inline void FillInPlace(std::uint32_t* d, int n, std::uint32_t v)
 }
 
 // Writes into the n pixels d what CopyKeyedRow from bitmap pixel `from` of
-// a row on writes, from the row's runs and their paints (KeyRuns) alone.
-inline void PaintRuns(std::uint32_t* d, int n, const gdi::KeyRuns& runs, const LayerSource::Row& row, int from)
+// a row on writes, from the row's runs and their paints alone, the pixels
+// of the runs of more than one colour from keptPixels (KeyRuns).
+inline void PaintRuns(std::uint32_t* d, int n, const std::uint32_t* keptPixels, const LayerSource::Row& row, int from)
 {
     const int* edges = row.edges;
     const int* end = row.edges + row.edgeCount;
@@ -211,7 +228,7 @@ inline void PaintRuns(std::uint32_t* d, int n, const gdi::KeyRuns& runs, const L
             continue;
         }
         // The run's pixels were kept without their fourth byte.
-        const std::uint32_t* at = runs.pixels.data() + (paint & ~gdi::kFromPixels) + (left - *edge);
+        const std::uint32_t* at = keptPixels + (paint & ~gdi::kFromPixels) + (left - *edge);
         if (count <= kInlineRunPixels)
             std::copy_n(at, count, to);
         else
@@ -226,11 +243,10 @@ inline LayerSource::Row LayerSource::RowAt(int y) const
     Row row;
     row.pixels = from.bits + static_cast<std::size_t>(y - rc.top) * static_cast<std::size_t>(from.stride);
     if (kernel == SourceKernel::Runs) {
-        const std::size_t r = static_cast<std::size_t>(inLayer.y + (y - rc.top));
-        const std::size_t first = static_cast<std::size_t>(runs->rowStart[r]);
-        row.edges = runs->edges.data() + first;
-        row.edgeCount = runs->rowStart[r + 1] - runs->rowStart[r];
-        row.paints = runs->paints.data() + first / 2;
+        const int* rowStart = runs.rowStart + (y - rc.top);
+        row.edges = runs.edges + rowStart[0];
+        row.edgeCount = rowStart[1] - rowStart[0];
+        row.paints = runs.paints + rowStart[0] / 2;
     }
     return row;
 }
@@ -250,7 +266,7 @@ inline void LayerSource::DrawSpan(std::uint32_t* target, const Row& row, int lef
         gdi::CopyKeyedRow(target + left, s, right - left, key);
         break;
     case SourceKernel::Runs:
-        sourcekernels::PaintRuns(target + left, right - left, *runs, row, BitmapX(left));
+        sourcekernels::PaintRuns(target + left, right - left, runs.pixels, row, BitmapX(left));
         break;
     case SourceKernel::Blend:
     case SourceKernel::BlendKeyed:

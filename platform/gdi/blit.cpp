@@ -115,7 +115,7 @@ struct Source
     int width = 0;
     int height = 0;
     bool isMono = false;
-    std::vector<std::uint32_t> colourCopy;
+    ColourStorage colourCopy;
     std::vector<std::uint8_t> monoCopy;
     bool inPlace = false; // the destination bitmap itself, read row by row
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +94,8 @@ void BlendRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_
 void BlendColourRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 void BlendColourRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 void BlendColourRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
+void CopyKeyedRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
+void CopyKeyedRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
 #endif
 
 // Fills n pixels with one value.
@@ -205,6 +208,29 @@ struct Object
     int selectCount = 0;        // contexts holding it
 };
 
+// The storage of colour pixels, beginning on a 64-byte cache line, so that
+// the rows of every bitmap whose width is a multiple of 16 pixels begin on
+// one too, all at the same offset: copies between them move whole lines
+// (Refresh/400x300 20.5 against 21.1 us with the allocator's 16 bytes).
+template <class T>
+struct CacheLineAllocator
+{
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) noexcept
+    {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, kAlignment); }
+    template <class U>
+    bool operator==(const CacheLineAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+using ColourStorage = std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>>;
+
 // A bitmap's pixels: `colour` or `mono` holds width * height of them, row
 // after row without padding. The rows lie top first, except in a DIB section
 // made bottom-up (positive height), whose storage its maker was handed and
@@ -217,11 +243,11 @@ struct Bitmap : Object
     {}
     int width = 0;
     int height = 0;
-    int bpp = 32;                      // 32 (colour) or 1 (monochrome)
-    std::vector<std::uint32_t> colour; // bpp 32: width * height pixels
-    std::vector<std::uint8_t> mono;    // bpp 1: width * height bytes
-    bool bSection = false;             // made by CreateDIBSection (colour only)
-    bool bBottomUp = false;            // rows bottom first (sections only)
+    int bpp = 32;                   // 32 (colour) or 1 (monochrome)
+    ColourStorage colour;           // bpp 32: width * height pixels
+    std::vector<std::uint8_t> mono; // bpp 1: width * height bytes
+    bool bSection = false;          // made by CreateDIBSection (colour only)
+    bool bBottomUp = false;         // rows bottom first (sections only)
     SIZE dimension{0, 0};
     HDC selectedInto = nullptr;
     // What is derived from the pixels and kept with them (BitmapKeyRuns):

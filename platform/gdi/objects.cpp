@@ -88,9 +88,9 @@ namespace {
 constexpr std::size_t kRecycleMinPixels = std::size_t{1} << 16;
 constexpr std::size_t kRecycleBuffers = 2;
 
-std::vector<std::vector<std::uint32_t>>& RecycledPixels()
+std::vector<ColourStorage>& RecycledPixels()
 {
-    static auto* buffers = new std::vector<std::vector<std::uint32_t>>;
+    static auto* buffers = new std::vector<ColourStorage>;
     return *buffers;
 }
 
@@ -113,7 +113,7 @@ void KeepPixels(Object& dead)
 
 // Hands out a kept buffer that holds n pixels without wasting more than a
 // quarter of itself; false when there is none.
-bool TakePixels(std::size_t n, std::vector<std::uint32_t>* out)
+bool TakePixels(std::size_t n, ColourStorage* out)
 {
     if (n < kRecycleMinPixels)
         return false;
@@ -615,6 +615,14 @@ int GetClipBox(HDC hdc, LPRECT lprect)
     if (!dc->clip) {
         *lprect = area;
         return EmptyR(area) ? NULLREGION : SIMPLEREGION;
+    }
+    // A clip region inside the bitmap is what can be drawn on as it is, as
+    // a paint's clip usually is; only one reaching outside is cut.
+    const RECT clipBox = dc->clip->Bounds();
+    if (dc->clip->IsEmpty() || (clipBox.left >= area.left && clipBox.top >= area.top && clipBox.right <= area.right &&
+                                clipBox.bottom <= area.bottom)) {
+        *lprect = clipBox;
+        return dc->clip->Type();
     }
     RegionData whole;
     whole.SetRect(area.left, area.top, area.right, area.bottom);

@@ -24,9 +24,9 @@ using namespace quillane::gdi::detail;
 // On x86-64 the key runs are also compiled for AVX2, picked when the
 // program loads on a processor that has it; left out under the address
 // sanitizer, whose start-up the loader's choosing would run before. The
-// keyed copy, the loop of composing, is written for AVX2 by hand there,
-// where a compare's mask tells in one instruction whether a block holds a
-// key, and is picked a call at a time.
+// keyed copy, the loop of composing, is written for AVX-512 and AVX2 by
+// hand there, where a compare's mask tells in one instruction which pixels
+// are the key; the loop is picked at its first call.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QUILLANE_NO_ROW_CLONES 1
@@ -164,44 +164,6 @@ bool detail::HasAvx512()
 namespace {
 
 #if defined(QUILLANE_AVX2_ROWS)
-// True when the processor has the 256-bit forms of AVX-512's masked
-// compares and stores (AVX512F and AVX512VL). The 512-bit forms are left
-// alone: on some processors they lower the clock.
-bool HasAvx512Masks()
-{
-    static const bool bHas = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
-    }();
-    return bHas;
-}
-
-// The keyed copy with masked stores: the compare with the key is the mask of
-// the pixels written, so nothing of d is read and no block needs a blend.
-[[gnu::target("avx2,avx512f,avx512vl")]] void
-CopyKeyedRowAvx512(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n, std::uint32_t key)
-{
-    const __m256i vKey = _mm256_set1_epi32(static_cast<int>(key));
-    const __m256i vColour = _mm256_set1_epi32(static_cast<int>(kColourMask));
-    int x = 0;
-    for (; x + 16 <= n; x += 16) {
-        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
-        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 8));
-        const __mmask8 loShows = _mm256_cmpneq_epi32_mask(lo, vKey);
-        const __mmask8 hiShows = _mm256_cmpneq_epi32_mask(hi, vKey);
-        if ((loShows | hiShows) == 0)
-            continue;
-        _mm256_mask_storeu_epi32(d + x, loShows, _mm256_and_si256(lo, vColour));
-        _mm256_mask_storeu_epi32(d + x + 8, hiShows, _mm256_and_si256(hi, vColour));
-    }
-    for (; x < n; x += 8) {
-        const __mmask8 inRow = static_cast<__mmask8>((1u << std::min(n - x, 8)) - 1);
-        const __m256i v = _mm256_maskz_loadu_epi32(inRow, s + x);
-        const __mmask8 shows = _mm256_mask_cmpneq_epi32_mask(inRow, v, vKey);
-        _mm256_mask_storeu_epi32(d + x, shows, _mm256_and_si256(v, vColour));
-    }
-}
-
 // A block of 16 pixels from s, its two halves and the bytes of their
 // compares with the key: 4 bits a pixel, all set for a key pixel.
 struct Avx2Block
@@ -227,31 +189,6 @@ struct Avx2Block
 }
 
 constexpr int kAvx2Block = 16;
-
-[[gnu::target("avx2")]] void CopyKeyedRowAvx2(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n,
-                                              std::uint32_t key)
-{
-    const __m256i vKey = _mm256_set1_epi32(static_cast<int>(key));
-    const __m256i vColour = _mm256_set1_epi32(static_cast<int>(kColourMask));
-    int x = 0;
-    for (; x + kAvx2Block <= n; x += kAvx2Block) {
-        const Avx2Block b = LoadAvx2Block(s + x, vKey);
-        if ((b.loBits & b.hiBits) == 0xFFFFFFFFu)
-            continue;
-        auto* to = reinterpret_cast<__m256i*>(d + x);
-        __m256i lo = _mm256_and_si256(b.lo, vColour);
-        __m256i hi = _mm256_and_si256(b.hi, vColour);
-        if ((b.loBits | b.hiBits) != 0) {
-            lo = _mm256_blendv_epi8(lo, _mm256_loadu_si256(to), b.loKey);
-            hi = _mm256_blendv_epi8(hi, _mm256_loadu_si256(to + 1), b.hiKey);
-        }
-        _mm256_storeu_si256(to, lo);
-        _mm256_storeu_si256(to + 1, hi);
-    }
-    for (; x < n; x++)
-        if (s[x] != key)
-            d[x] = s[x] & kColourMask;
-}
 
 // Lanes [0, n) of 8 set, for the last, shorter block of a row (n < 8): a
 // masked load reads, and a masked store writes, only the pixels of the row.
@@ -288,19 +225,90 @@ constexpr int kAvx2Block = 16;
 
 } // namespace
 
-void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key)
+#if defined(QUILLANE_AVX2_ROWS)
+// The keyed copy in AVX-512, a vector of 16 pixels at a time, as BlendRow's
+// AVX-512 loop: the compare with the key is the mask of the pixels written,
+// so nothing of d is read and no vector needs a blend, and the row's last,
+// shorter vector is read and written through the mask of its pixels
+// (Refresh/400x300 20.0 against 20.7 us with two 8-pixel halves).
+[[gnu::target("avx512f")]] void detail::CopyKeyedRowAvx512(std::uint32_t* __restrict d,
+                                                           const std::uint32_t* __restrict s, int n, std::uint32_t key)
+{
+    constexpr int kVector = 16;
+    const __m512i vKey = _mm512_set1_epi32(static_cast<int>(key));
+    const __m512i vColour = _mm512_set1_epi32(static_cast<int>(kColourMask));
+    int x = 0;
+    for (; x + kVector <= n; x += kVector) {
+        const __m512i v = _mm512_loadu_si512(s + x);
+        _mm512_mask_storeu_epi32(d + x, _mm512_cmpneq_epi32_mask(v, vKey), _mm512_and_si512(v, vColour));
+    }
+    if (x < n) {
+        const auto inRow = static_cast<__mmask16>((1u << (n - x)) - 1);
+        const __m512i v = _mm512_maskz_loadu_epi32(inRow, s + x);
+        _mm512_mask_storeu_epi32(d + x, _mm512_mask_cmpneq_epi32_mask(inRow, v, vKey), _mm512_and_si512(v, vColour));
+    }
+}
+
+[[gnu::target("avx2")]] void detail::CopyKeyedRowAvx2(std::uint32_t* __restrict d, const std::uint32_t* __restrict s,
+                                                      int n, std::uint32_t key)
+{
+    const __m256i vKey = _mm256_set1_epi32(static_cast<int>(key));
+    const __m256i vColour = _mm256_set1_epi32(static_cast<int>(kColourMask));
+    int x = 0;
+    for (; x + kAvx2Block <= n; x += kAvx2Block) {
+        const Avx2Block b = LoadAvx2Block(s + x, vKey);
+        if ((b.loBits & b.hiBits) == 0xFFFFFFFFu)
+            continue;
+        auto* to = reinterpret_cast<__m256i*>(d + x);
+        __m256i lo = _mm256_and_si256(b.lo, vColour);
+        __m256i hi = _mm256_and_si256(b.hi, vColour);
+        if ((b.loBits | b.hiBits) != 0) {
+            lo = _mm256_blendv_epi8(lo, _mm256_loadu_si256(to), b.loKey);
+            hi = _mm256_blendv_epi8(hi, _mm256_loadu_si256(to + 1), b.hiKey);
+        }
+        _mm256_storeu_si256(to, lo);
+        _mm256_storeu_si256(to + 1, hi);
+    }
+    for (; x < n; x++)
+        if (s[x] != key)
+            d[x] = s[x] & kColourMask;
+}
+
+#endif
+
+namespace {
+
+using KeyedRowLoop = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+using ColourRowLoop = void (*)(std::uint32_t*, const std::uint32_t*, int);
+
+// The loops of the keyed copy and of the copy without fourth bytes for this
+// processor.
+KeyedRowLoop PickedKeyedRowLoop()
 {
 #if defined(QUILLANE_AVX2_ROWS)
-    if (HasAvx512Masks()) {
-        CopyKeyedRowAvx512(d, s, n, key);
-        return;
-    }
-    if (HasAvx2()) {
-        CopyKeyedRowAvx2(d, s, n, key);
-        return;
-    }
+    if (HasAvx512())
+        return detail::CopyKeyedRowAvx512;
+    if (HasAvx2())
+        return detail::CopyKeyedRowAvx2;
 #endif
-    CopyKeyedRowPortable(d, s, n, key);
+    return CopyKeyedRowPortable;
+}
+
+ColourRowLoop PickedColourRowLoop()
+{
+#if defined(QUILLANE_AVX2_ROWS)
+    if (HasAvx2())
+        return CopyColourRowAvx2;
+#endif
+    return CopyColourRowPortable;
+}
+
+} // namespace
+
+void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key)
+{
+    static const KeyedRowLoop copy = PickedKeyedRowLoop();
+    copy(d, s, n, key);
 }
 
 // Out of line: a loop of nothing but prefetches, inlined, may be taken for
@@ -319,13 +327,8 @@ void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t
 
 void CopyColourRow(std::uint32_t* d, const std::uint32_t* s, int n)
 {
-#if defined(QUILLANE_AVX2_ROWS)
-    if (HasAvx2()) {
-        CopyColourRowAvx2(d, s, n);
-        return;
-    }
-#endif
-    CopyColourRowPortable(d, s, n);
+    static const ColourRowLoop copy = PickedColourRowLoop();
+    copy(d, s, n);
 }
 
 void FillRow(std::uint32_t* d, int n, std::uint32_t value)
@@ -343,8 +346,20 @@ bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from)
 {
     if (to.width != from.width || to.height != from.height)
         return false;
+    // The loop is picked once for all the rows.
+    const ColourRowLoop copy = PickedColourRowLoop();
     for (int y = 0; y < from.height; y++)
-        CopyColourRow(PixelRow(to, y), PixelRow(from, y), from.width);
+        copy(PixelRow(to, y), PixelRow(from, y), from.width);
+    return true;
+}
+
+bool CopyKeyedPixels(const PixelAccess& to, const PixelAccess& from, std::uint32_t key)
+{
+    if (to.width != from.width || to.height != from.height)
+        return false;
+    const KeyedRowLoop copy = PickedKeyedRowLoop();
+    for (int y = 0; y < from.height; y++)
+        copy(PixelRow(to, y), PixelRow(from, y), from.width, key);
     return true;
 }
 

@@ -118,10 +118,12 @@ void CopyColourRow(std::uint32_t* d, const std::uint32_t* s, int n);
 // cut with it, the layer or-ed in) within the rectangle drawn, for a key
 // whose fourth byte is 0, so that a pixel with a fourth byte is never the
 // key. (The raster calls also clear the fourth byte of target pixels they
-// leave; their colours are the same.) Blocks of pixels that are all key are
-// passed over, blocks without a key copied, and the others blended without a
-// branch a pixel, in AVX2 on processors that have it. FindNonKeyRuns with
-// mask 0xFFFFFFFF gives the runs this copy changes.
+// leave; their colours are the same.) The pixels that are not the key are
+// written through the mask of a vector's compare with it in AVX-512 (16 a
+// vector), or in AVX2 blocks of pixels that are all key are passed over,
+// blocks without a key copied and the others blended without a branch a
+// pixel, on processors that have them. FindNonKeyRuns with mask 0xFFFFFFFF
+// gives the runs this copy changes.
 void CopyKeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key);
 
 // Asks the processor for the n pixels from s, to be read soon: they come
@@ -134,6 +136,10 @@ void FillRow(std::uint32_t* d, int n, std::uint32_t value);
 // CopyColourRow over two pictures of the same size, row by row. False, with
 // nothing copied, when their sizes differ.
 bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from);
+
+// CopyKeyedRow over two pictures of the same size, row by row. False, with
+// nothing copied, when their sizes differ.
+bool CopyKeyedPixels(const PixelAccess& to, const PixelAccess& from, std::uint32_t key);
 
 // ---------------------------------------------------------------------------
 // Alpha

@@ -120,6 +120,12 @@ std::vector<RECT> RectsOf(HRGN rgn)
 QRegion PeerRegionOf(const Window* w, HRGN part)
 {
     const int inset = FrameInset(w);
+    RECT box{};
+    const int kind = ::GetRgnBox(part, &box);
+    if (kind == NULLREGION)
+        return QRegion();
+    if (kind == SIMPLEREGION)
+        return QRegion(box.left + inset, box.top + inset, box.right - box.left, box.bottom - box.top);
     QRegion region;
     for (const RECT& r : RectsOf(part))
         region += QRect(r.left + inset, r.top + inset, r.right - r.left, r.bottom - r.top);
@@ -514,11 +520,20 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
     // A rectangle already in the update region changes nothing but the erase
     // flag; it was asked to be shown when it was added. A paint during a drag
     // invalidates what its mouse move just did, and this keeps that cheap.
-    if (lpRect && w->invalid) {
+    // Into a valid window, a rectangle becomes the update region as it is,
+    // as the first one of a drag step does.
+    if (lpRect) {
         const RECT client = ClientRectOf(w);
         RECT r{};
         if (!::IntersectRect(&r, lpRect, &client))
             return TRUE;
+        if (!w->invalid) {
+            ::SetRectRgn(w->update, r.left, r.top, r.right, r.bottom);
+            w->invalid = true;
+            w->erase = bErase != FALSE;
+            ShowPart(w, PeerRegionOf(w, w->update));
+            return TRUE;
+        }
         if (quillane::gdi::RegionContainsRect(w->update, r)) {
             if (bErase)
                 w->erase = true;

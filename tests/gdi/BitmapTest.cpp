@@ -201,6 +201,31 @@ TEST_F(BitmapTest, AccessBitmapPixelsGivesTheLiveStorage)
     EXPECT_FALSE(AccessBitmapPixels(bm, &px));
 }
 
+// Colour pixels begin on a 64-byte line however the bitmap was made, its
+// storage recycled from a deleted one or the caller's to overwrite.
+TEST_F(BitmapTest, ColourPixelsBeginOnACacheLine)
+{
+    HDC screen = GetDC(nullptr);
+    const std::function<HBITMAP()> makers[] = {
+        [] { return CreateBitmap(3, 2, 1, 32, nullptr); },
+        [&] { return CreateCompatibleBitmap(screen, 400, 300); },
+        [&] { return quillane::gdi::CreateCompatibleBitmapToOverwrite(screen, 400, 300); },
+        [] {
+            return MakeColour({"RGB", "KWY"});
+        },
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& make : makers) {
+            HBITMAP bm = make();
+            PixelAccess px;
+            ASSERT_TRUE(AccessBitmapPixels(bm, &px));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(px.bits) % 64, 0u);
+            DeleteObject(bm);
+        }
+    }
+    ReleaseDC(nullptr, screen);
+}
+
 // A bitmap's key runs are made at the second sighting of unchanged pixels
 // and kept with it. Every call that may write its pixels drops them, so the
 // next ask only notes the pixels again; calls that only read them leave

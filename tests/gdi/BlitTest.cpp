@@ -376,6 +376,17 @@ TEST_F(BlitTest, ClippingRegionLimitsCopiesFillsAndReads)
         EXPECT_EQ(0, box.top);
         EXPECT_EQ(5, box.right);
         EXPECT_EQ(3, box.bottom);
+        // A region reaching outside the bitmap clips to its part inside:
+        // two rectangles, one of them wholly outside, leave one.
+        HRGN wide = CreateRectRgn(3, 2, 9, 9);
+        HRGN outside = CreateRectRgn(7, 0, 9, 1);
+        CombineRgn(wide, wide, outside, RGN_OR);
+        EXPECT_EQ(COMPLEXREGION, SelectClipRgn(dd.dc(), wide));
+        EXPECT_EQ(SIMPLEREGION, GetClipBox(dd.dc(), &box));
+        const RECT inside{3, 2, 5, 4};
+        EXPECT_TRUE(EqualRect(&box, &inside));
+        DeleteObject(wide);
+        DeleteObject(outside);
         EXPECT_EQ(SIMPLEREGION, SelectClipRgn(dd.dc(), nullptr));
         EXPECT_EQ(SIMPLEREGION, GetClipBox(dd.dc(), &box));
         EXPECT_EQ(5, box.right);

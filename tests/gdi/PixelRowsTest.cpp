@@ -35,15 +35,24 @@ std::vector<std::uint32_t> Noise(std::size_t n, unsigned seed)
     return v;
 }
 
-// The keyed copy as the platform picks it for this processor, and its plain
-// loop, which other processors take.
+// The keyed copy as the platform picks it for this processor, and each of
+// its loops that this processor can run, which other processors take.
 struct KeyedCopy
 {
     const char* name;
     void (*copy)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
 };
-const KeyedCopy kKeyedCopies[] = {{"picked", gdi::CopyKeyedRow},
+const std::vector<KeyedCopy> kKeyedCopies = [] {
+    std::vector<KeyedCopy> copies{{"picked", gdi::CopyKeyedRow},
                                   {"plain", quillane::gdi::detail::CopyKeyedRowPortable}};
+#if defined(QUILLANE_AVX2_ROWS)
+    if (quillane::gdi::detail::HasAvx2())
+        copies.push_back({"AVX2", quillane::gdi::detail::CopyKeyedRowAvx2});
+    if (quillane::gdi::detail::HasAvx512())
+        copies.push_back({"AVX-512", quillane::gdi::detail::CopyKeyedRowAvx512});
+#endif
+    return copies;
+}();
 
 // The same for the copy without fourth bytes and the fill.
 struct ColourCopy
@@ -235,6 +244,33 @@ TEST_F(PixelRowsTest, CopiesGiveThePixelsOfTheirRasterCalls)
     DeleteObject(from);
     DeleteObject(blitted);
     DeleteObject(buffered);
+}
+
+// A keyed copy of a picture is the keyed copy of each of its rows, parts of
+// wider pictures included (their rows a stride apart).
+TEST_F(PixelRowsTest, KeyedPictureCopyIsTheCopyOfEachRow)
+{
+    const int w = 45;
+    const int h = 4;
+    const std::uint32_t key = 0x00FF00FF;
+    std::vector<std::uint32_t> source = KeyedPixels(static_cast<std::size_t>(w * h), key, 40, 7);
+    std::vector<std::uint32_t> under = Noise(static_cast<std::size_t>(w * h), 5);
+    const PixelAccess from{source.data(), w, h, w, 32};
+    const PixelAccess to{under.data(), w, h, w, 32};
+    const RECT part{3, 1, 40, 4};
+    PixelAccess fromPart, toPart;
+    ASSERT_TRUE(gdi::AccessPixelRect(from, part, &fromPart));
+    ASSERT_TRUE(gdi::AccessPixelRect(to, part, &toPart));
+    std::vector<std::uint32_t> expected = under;
+    for (int y = part.top; y < part.bottom; ++y)
+        gdi::CopyKeyedRow(expected.data() + y * w + part.left, source.data() + y * w + part.left,
+                          part.right - part.left, key);
+    ASSERT_TRUE(gdi::CopyKeyedPixels(toPart, fromPart, key));
+    EXPECT_EQ(under, expected);
+    PixelAccess smaller = fromPart;
+    smaller.height--;
+    EXPECT_FALSE(gdi::CopyKeyedPixels(toPart, smaller, key)) << "sizes differ";
+    EXPECT_EQ(under, expected);
 }
 
 TEST_F(PixelRowsTest, KeyRunsAreTheRunsOfEveryOtherPixel)
