@@ -26,7 +26,11 @@ std::string Flag(bool v)
 
 std::string Text(const CString& s)
 {
-    return s.IsEmpty() ? "empty" : "\"" + std::string(static_cast<LPCTSTR>(s)) + "\"";
+    if (s.IsEmpty())
+        return "empty";
+    std::ostringstream out;
+    out << '"' << static_cast<LPCTSTR>(s) << '"';
+    return out.str();
 }
 
 std::string Colour(COLORREF c)
@@ -38,7 +42,9 @@ std::string Colour(COLORREF c)
 
 std::string Point(const POINT& p)
 {
-    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    std::ostringstream out;
+    out << "(" << p.x << ", " << p.y << ")";
+    return out.str();
 }
 
 std::string Object(const CGdiObject& o)
