@@ -122,25 +122,49 @@ private:
 
     // Before the Whole overlay of the last live-dragged layer that is not
     // drag-on-top, when parts of layers that blend were drawn over it: the
-    // box of those parts made anew, from the background and the part there
-    // of each layer below it that shows (visible, or dragged live).
+    // box of those parts made anew, from the part there of each layer below
+    // it that shows (visible, or dragged live), bottom first, over the
+    // background. What lies under the topmost of them that covers the box
+    // (CoversTheBox) cannot show, and is left out, the background with it.
     void MakeAnew()
     {
         if (m_iAnew < 0 || m_rcAnew.Empty()) {
             m_rcAnew = WideRect{};
             return;
         }
-        std::vector<DragOverlay> anew{DragOverlay{DragOverlay::Kind::Background, nullptr, m_rcAnew.ToRect()}};
+        std::vector<DragOverlay> anew; // top first
         RECT rcOverlap;
-        for (int i = 0; i < m_iAnew; i++) {
+        bool bCovered = false;
+        for (int i = m_iAnew; i-- > 0 && !bCovered;) {
             CQuillaneLayer& layer = m_layers[i];
+            const SIZE size = SizeOf(i);
             if ((layer.m_bVisible || layer.m_bDragging) && layer.m_bitmap.GetSafeHandle() != nullptr &&
-                OverlapOf(layer, SizeOf(i), m_rcAnew, &rcOverlap))
+                OverlapOf(layer, size, m_rcAnew, &rcOverlap)) {
                 anew.push_back(DragOverlay{DragOverlay::Kind::Part, &layer, rcOverlap});
+                bCovered = CoversTheBox(layer, size, rcOverlap);
+            }
         }
-        m_found.insert(m_found.begin() + static_cast<std::ptrdiff_t>(m_anewAt), anew.begin(), anew.end());
+        if (!bCovered)
+            anew.push_back(DragOverlay{DragOverlay::Kind::Background, nullptr, m_rcAnew.ToRect()});
+        m_found.insert(m_found.begin() + static_cast<std::ptrdiff_t>(m_anewAt), anew.rbegin(), anew.rend());
         m_rcAnew = WideRect{};
         m_iAnew = -1;
+    }
+
+    // True when drawing the part rcOverlap of the layer, of this recorded
+    // size, writes every pixel of the box being made anew that a fill of it
+    // writes, on either way of painting: a visible layer copied whole (not
+    // keyed, not blended) whose part is the box, inside its bitmap (the
+    // recorded size is the bitmap's), the box beginning inside the client
+    // area, so that a draw from the box's corner reaches its far edges or the
+    // client area's.
+    bool CoversTheBox(const CQuillaneLayer& layer, SIZE size, const RECT& rcOverlap) const
+    {
+        if (!layer.m_bVisible || layer.m_bTransparent || BlendedDraw(layer) || m_rcAnew.left < 0 || m_rcAnew.top < 0 ||
+            WideRect::Of(rcOverlap) != m_rcAnew)
+            return false;
+        BITMAP bm{};
+        return layer.m_bitmap.GetObject(sizeof bm, &bm) != 0 && bm.bmWidth == size.cx && bm.bmHeight == size.cy;
     }
 
     CQuillaneLayer* m_layers;

@@ -72,8 +72,10 @@ private:
 // live-dragged layer D that is not drag-on-top, under visible layers that
 // blend and overlap it, the box of their parts over D is made anew: the
 // background, then the part there of each layer below D that shows (visible,
-// or dragged live). (An outline frame of a layer below D is not drawn again
-// there.)
+// or dragged live); from the topmost of them that covers the box (a visible
+// layer copied whole, not keyed or blended, whose part is the box) up alone,
+// when there is one, since nothing under it shows. (An outline frame of a
+// layer below D is not drawn again there.)
 // `dragged` are the indices of the layers in the drag, bottom first (as
 // LayersInDrag finds them): only they and the layers above the lowest of
 // them are looked at. Their recorded sizes come from `pSizes` when given (a
