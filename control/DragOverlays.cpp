@@ -24,6 +24,25 @@ SIZE RecordedSizes::ReadAgain(std::size_t index, const CQuillaneLayer& layer)
     return m_entries[index].size;
 }
 
+int RecordedSizes::NextInColumns(const CQuillaneLayer* layers, int from, int to, long long left, long long right) const
+{
+    const int known = std::min(to, static_cast<int>(m_entries.size()));
+    int i = from;
+    for (; i < known; i++) {
+        const HGDIOBJ bitmap = layers[i].m_bitmap.GetSafeHandle();
+        if (bitmap == nullptr)
+            continue;
+        const Entry& entry = m_entries[static_cast<std::size_t>(i)];
+        if (entry.bitmap != bitmap)
+            return i;
+        const long long x1 = layers[i].m_ptPosition.x;
+        const long long x2 = x1 + entry.size.cx;
+        if (std::max(x1, x2) > left && std::min(x1, x2) < right)
+            return i;
+    }
+    return std::min(i, to);
+}
+
 namespace {
 
 // True when the layer of this recorded size overlaps rc (LayerOverlap's
@@ -68,12 +87,19 @@ public:
         for (int i = dragged.empty() ? m_nLayers : dragged.front(); i < m_nLayers; i++) {
             if (next == dragged.end() && !m_bRestore)
                 break;
+            // The layers before the next one in the drag only restore, if
+            // anything.
+            const int stop = next != dragged.end() ? *next : m_nLayers;
+            if (m_bRestore)
+                for (i = NextMeeting(i, stop, m_rcDragged); i < stop; i = NextMeeting(i + 1, stop, m_rcDragged))
+                    RestorePart(i);
+            i = stop;
+            if (i == m_nLayers)
+                break;
             if (m_bRestore)
                 RestorePart(i);
-            if (next != dragged.end() && *next == i) {
-                ++next;
-                Dragged(i);
-            }
+            ++next;
+            Dragged(i);
         }
         MakeAnew();
         return std::move(m_found);
@@ -83,6 +109,16 @@ private:
     SIZE SizeOf(int i) const
     {
         return m_pSizes != nullptr ? m_pSizes->Of(i, m_layers[i]) : SIZE(m_layers[i].m_bitmap.GetBitmapDimension());
+    }
+
+    // The first layer from `from` on, before `to` (else `to`), that
+    // OverlapOf may find overlapping rc: with the recorded sizes at hand,
+    // the first whose columns meet rc's.
+    int NextMeeting(int from, int to, const WideRect& rc) const
+    {
+        if (m_pSizes == nullptr)
+            return std::min(from, to);
+        return m_pSizes->NextInColumns(m_layers, from, to, rc.left, rc.right);
     }
 
     // A higher layer that the dragged layer must stay under: the part of it
@@ -132,21 +168,19 @@ private:
             m_rcAnew = WideRect{};
             return;
         }
-        std::vector<DragOverlay> anew; // top first
+        std::vector<DragOverlay> anew{DragOverlay{DragOverlay::Kind::Background, nullptr, m_rcAnew.ToRect()}};
         RECT rcOverlap;
-        bool bCovered = false;
-        for (int i = m_iAnew; i-- > 0 && !bCovered;) {
+        for (int i = NextMeeting(0, m_iAnew, m_rcAnew); i < m_iAnew; i = NextMeeting(i + 1, m_iAnew, m_rcAnew)) {
             CQuillaneLayer& layer = m_layers[i];
             const SIZE size = SizeOf(i);
-            if ((layer.m_bVisible || layer.m_bDragging) && layer.m_bitmap.GetSafeHandle() != nullptr &&
-                OverlapOf(layer, size, m_rcAnew, &rcOverlap)) {
-                anew.push_back(DragOverlay{DragOverlay::Kind::Part, &layer, rcOverlap});
-                bCovered = CoversTheBox(layer, size, rcOverlap);
-            }
+            if (!(layer.m_bVisible || layer.m_bDragging) || layer.m_bitmap.GetSafeHandle() == nullptr ||
+                !OverlapOf(layer, size, m_rcAnew, &rcOverlap))
+                continue;
+            if (CoversTheBox(layer, size, rcOverlap))
+                anew.clear();
+            anew.push_back(DragOverlay{DragOverlay::Kind::Part, &layer, rcOverlap});
         }
-        if (!bCovered)
-            anew.push_back(DragOverlay{DragOverlay::Kind::Background, nullptr, m_rcAnew.ToRect()});
-        m_found.insert(m_found.begin() + static_cast<std::ptrdiff_t>(m_anewAt), anew.rbegin(), anew.rend());
+        m_found.insert(m_found.begin() + static_cast<std::ptrdiff_t>(m_anewAt), anew.begin(), anew.end());
         m_rcAnew = WideRect{};
         m_iAnew = -1;
     }

@@ -48,6 +48,13 @@ public:
             return m_entries[k].size;
         return ReadAgain(k, layer);
     }
+    // The first index from `from` on, before `to` (else `to`), of a layer of
+    // `layers` (the stack's storage) with a bitmap that may meet the columns
+    // [left, right): its size is not at hand, or its columns by that size
+    // meet them. Those passed over have no bitmap or lie wholly beside the
+    // columns. A drag among many layers passes over most of them here, in a
+    // loop that makes no call and keeps what it compares in registers.
+    int NextInColumns(const CQuillaneLayer* layers, int from, int to, long long left, long long right) const;
 
 private:
     SIZE ReadAgain(std::size_t index, const CQuillaneLayer& layer);

@@ -163,6 +163,26 @@ TEST_F(WindowPathTest, PaintsAsThroughACopy)
              Drag(3, {11, 10}, true, false);
          },
          nullptr},
+        {"under, a layer above beside it, the recorded sizes the bitmaps' again",
+         [&] {
+             m_ctrl->FindLayer(5)->m_bitmap.SetBitmapDimension(4, 3);
+             m_ctrl->SetLayerPosition(8, {0, 0});
+         },
+         nullptr},
+        // A handle changed, no size recorded: the size kept from the paint
+        // just before (the rows way's) is not the layer's any more, and it now
+        // reaches over. The rows way paints first here.
+        {"under, that layer given a wider bitmap",
+         [&] {
+             CBitmap& beside = m_ctrl->FindLayer(8)->m_bitmap;
+             CBitmap& wide = m_ctrl->FindLayer(9)->m_bitmap;
+             const HBITMAP hbmBeside = static_cast<HBITMAP>(beside.Detach());
+             beside.Attach(wide.Detach());
+             wide.Attach(hbmBeside);
+             const auto shown = Paint(false, nullptr);
+             EXPECT_TRUE(SamePicture(Paint(true, nullptr).picture, shown.picture, kPal));
+         },
+         nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
