@@ -24,6 +24,25 @@ SIZE RecordedSizes::ReadAgain(std::size_t index, const CQuillaneLayer& layer)
     return m_entries[index].size;
 }
 
+int RecordedSizes::NextInColumns(const CQuillaneLayer* layers, int from, int to, long long left, long long right) const
+{
+    const int known = std::min(to, static_cast<int>(m_entries.size()));
+    int i = from;
+    for (; i < known; i++) {
+        const HGDIOBJ bitmap = layers[i].m_bitmap.GetSafeHandle();
+        if (bitmap == nullptr)
+            continue;
+        const Entry& entry = m_entries[static_cast<std::size_t>(i)];
+        if (entry.bitmap != bitmap)
+            return i;
+        const long long x1 = layers[i].m_ptPosition.x;
+        const long long x2 = x1 + entry.size.cx;
+        if (std::max(x1, x2) > left && std::min(x1, x2) < right)
+            return i;
+    }
+    return std::min(i, to);
+}
+
 namespace {
 
 // True when the layer of this recorded size overlaps rc (LayerOverlap's
@@ -68,12 +87,19 @@ public:
         for (int i = dragged.empty() ? m_nLayers : dragged.front(); i < m_nLayers; i++) {
             if (next == dragged.end() && !m_bRestore)
                 break;
+            // The layers before the next one in the drag only restore, if
+            // anything.
+            const int stop = next != dragged.end() ? *next : m_nLayers;
+            if (m_bRestore)
+                for (i = NextMeeting(i, stop, m_rcDragged); i < stop; i = NextMeeting(i + 1, stop, m_rcDragged))
+                    RestorePart(i);
+            i = stop;
+            if (i == m_nLayers)
+                break;
             if (m_bRestore)
                 RestorePart(i);
-            if (next != dragged.end() && *next == i) {
-                ++next;
-                Dragged(i);
-            }
+            ++next;
+            Dragged(i);
         }
         MakeAnew();
         return std::move(m_found);
@@ -83,6 +109,16 @@ private:
     SIZE SizeOf(int i) const
     {
         return m_pSizes != nullptr ? m_pSizes->Of(i, m_layers[i]) : SIZE(m_layers[i].m_bitmap.GetBitmapDimension());
+    }
+
+    // The first layer from `from` on, before `to` (else `to`), that
+    // OverlapOf may find overlapping rc: with the recorded sizes at hand,
+    // the first whose columns meet rc's.
+    int NextMeeting(int from, int to, const WideRect& rc) const
+    {
+        if (m_pSizes == nullptr)
+            return std::min(from, to);
+        return m_pSizes->NextInColumns(m_layers, from, to, rc.left, rc.right);
     }
 
     // A higher layer that the dragged layer must stay under: the part of it
@@ -122,8 +158,10 @@ private:
 
     // Before the Whole overlay of the last live-dragged layer that is not
     // drag-on-top, when parts of layers that blend were drawn over it: the
-    // box of those parts made anew, from the background and the part there
-    // of each layer below it that shows (visible, or dragged live).
+    // box of those parts made anew, from the part there of each layer below
+    // it that shows (visible, or dragged live), bottom first, over the
+    // background. What lies under the topmost of them that covers the box
+    // (CoversTheBox) cannot show, and is left out, the background with it.
     void MakeAnew()
     {
         if (m_iAnew < 0 || m_rcAnew.Empty()) {
@@ -132,15 +170,35 @@ private:
         }
         std::vector<DragOverlay> anew{DragOverlay{DragOverlay::Kind::Background, nullptr, m_rcAnew.ToRect()}};
         RECT rcOverlap;
-        for (int i = 0; i < m_iAnew; i++) {
+        for (int i = NextMeeting(0, m_iAnew, m_rcAnew); i < m_iAnew; i = NextMeeting(i + 1, m_iAnew, m_rcAnew)) {
             CQuillaneLayer& layer = m_layers[i];
-            if ((layer.m_bVisible || layer.m_bDragging) && layer.m_bitmap.GetSafeHandle() != nullptr &&
-                OverlapOf(layer, SizeOf(i), m_rcAnew, &rcOverlap))
-                anew.push_back(DragOverlay{DragOverlay::Kind::Part, &layer, rcOverlap});
+            const SIZE size = SizeOf(i);
+            if (!(layer.m_bVisible || layer.m_bDragging) || layer.m_bitmap.GetSafeHandle() == nullptr ||
+                !OverlapOf(layer, size, m_rcAnew, &rcOverlap))
+                continue;
+            if (CoversTheBox(layer, size, rcOverlap))
+                anew.clear();
+            anew.push_back(DragOverlay{DragOverlay::Kind::Part, &layer, rcOverlap});
         }
         m_found.insert(m_found.begin() + static_cast<std::ptrdiff_t>(m_anewAt), anew.begin(), anew.end());
         m_rcAnew = WideRect{};
         m_iAnew = -1;
+    }
+
+    // True when drawing the part rcOverlap of the layer, of this recorded
+    // size, writes every pixel of the box being made anew that a fill of it
+    // writes, on either way of painting: a visible layer copied whole (not
+    // keyed, not blended) whose part is the box, inside its bitmap (the
+    // recorded size is the bitmap's), the box beginning inside the client
+    // area, so that a draw from the box's corner reaches its far edges or the
+    // client area's.
+    bool CoversTheBox(const CQuillaneLayer& layer, SIZE size, const RECT& rcOverlap) const
+    {
+        if (!layer.m_bVisible || layer.m_bTransparent || BlendedDraw(layer) || m_rcAnew.left < 0 || m_rcAnew.top < 0 ||
+            WideRect::Of(rcOverlap) != m_rcAnew)
+            return false;
+        BITMAP bm{};
+        return layer.m_bitmap.GetObject(sizeof bm, &bm) != 0 && bm.bmWidth == size.cx && bm.bmHeight == size.cy;
     }
 
     CQuillaneLayer* m_layers;

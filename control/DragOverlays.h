@@ -48,6 +48,13 @@ public:
             return m_entries[k].size;
         return ReadAgain(k, layer);
     }
+    // The first index from `from` on, before `to` (else `to`), of a layer of
+    // `layers` (the stack's storage) with a bitmap that may meet the columns
+    // [left, right): its size is not at hand, or its columns by that size
+    // meet them. Those passed over have no bitmap or lie wholly beside the
+    // columns. A drag among many layers passes over most of them here, in a
+    // loop that makes no call and keeps what it compares in registers.
+    int NextInColumns(const CQuillaneLayer* layers, int from, int to, long long left, long long right) const;
 
 private:
     SIZE ReadAgain(std::size_t index, const CQuillaneLayer& layer);
@@ -72,8 +79,10 @@ private:
 // live-dragged layer D that is not drag-on-top, under visible layers that
 // blend and overlap it, the box of their parts over D is made anew: the
 // background, then the part there of each layer below D that shows (visible,
-// or dragged live). (An outline frame of a layer below D is not drawn again
-// there.)
+// or dragged live); from the topmost of them that covers the box (a visible
+// layer copied whole, not keyed or blended, whose part is the box) up alone,
+// when there is one, since nothing under it shows. (An outline frame of a
+// layer below D is not drawn again there.)
 // `dragged` are the indices of the layers in the drag, bottom first (as
 // LayersInDrag finds them): only they and the layers above the lowest of
 // them are looked at. Their recorded sizes come from `pSizes` when given (a

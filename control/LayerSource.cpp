@@ -20,10 +20,14 @@ bool MemoryPixels(const CBitmap& bitmap, PixelUse use, gdi::PixelAccess* pPixels
 
 void LayerSource::Draw(const gdi::PixelAccess& target) const
 {
-    // A keyed draw takes the rows of its rectangle in one call.
+    // A keyed or blended draw takes the rows of its rectangle in one call.
     gdi::PixelAccess to;
     if (kernel == SourceKernel::Keyed && gdi::AccessPixelRect(target, rc, &to)) {
         gdi::CopyKeyedPixels(to, from, key);
+        return;
+    }
+    if (kernel == SourceKernel::Blend && gdi::AccessPixelRect(target, rc, &to)) {
+        gdi::BlendColourPixels(to, from, opacity, bSourceAlpha);
         return;
     }
     for (LONG y = rc.top; y < rc.bottom; y++)

@@ -322,6 +322,23 @@ void BlendRows(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, 
 #endif
 }
 
+using BlendRowLoop = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint8_t, bool);
+
+// The loop BlendRows takes on this processor, for a caller of many rows.
+template <std::uint32_t kKept>
+BlendRowLoop PickedBlendRowLoop()
+{
+#if defined(QUILLANE_AVX2_ROWS)
+    if (detail::HasAvx512())
+        return BlendRowsAvx512<kKept>;
+    if (detail::HasAvx2())
+        return BlendRowsAvx2<kKept>;
+    return BlendRowsSse2<kKept>;
+#else
+    return BlendRowsScalar<kKept>;
+#endif
+}
+
 } // namespace
 
 void detail::BlendRowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
@@ -376,6 +393,16 @@ void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, b
 void BlendColourRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
 {
     BlendRows<kColourMask>(d, s, n, k, bSourceAlpha);
+}
+
+bool BlendColourPixels(const PixelAccess& to, const PixelAccess& from, std::uint8_t k, bool bSourceAlpha)
+{
+    if (to.width != from.width || to.height != from.height)
+        return false;
+    const BlendRowLoop blend = PickedBlendRowLoop<kColourMask>();
+    for (int y = 0; y < from.height; y++)
+        blend(PixelRow(to, y), PixelRow(from, y), from.width, k, bSourceAlpha);
+    return true;
 }
 
 void PremultiplyRow(std::uint32_t* d, const std::uint32_t* s, int n)

@@ -193,6 +193,11 @@ void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, b
 // or a transparent pixel) may keep its fourth byte.
 void BlendColourRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha);
 
+// BlendColourRow over two pictures of the same size, row by row, its loop
+// picked once for all of them. False, with nothing blended, when their
+// sizes differ.
+bool BlendColourPixels(const PixelAccess& to, const PixelAccess& from, std::uint8_t k, bool bSourceAlpha);
+
 // d = s with its three colour bytes times its alpha / 255, rounded: a
 // straight (not premultiplied) pixel made premultiplied, as BlendRow takes
 // it. d and s are the same row or rows that do not overlap.

@@ -163,6 +163,26 @@ TEST_F(WindowPathTest, PaintsAsThroughACopy)
              Drag(3, {11, 10}, true, false);
          },
          nullptr},
+        {"under, a layer above beside it, the recorded sizes the bitmaps' again",
+         [&] {
+             m_ctrl->FindLayer(5)->m_bitmap.SetBitmapDimension(4, 3);
+             m_ctrl->SetLayerPosition(8, {0, 0});
+         },
+         nullptr},
+        // A handle changed, no size recorded: the size kept from the paint
+        // just before (the rows way's) is not the layer's any more, and it now
+        // reaches over. The rows way paints first here.
+        {"under, that layer given a wider bitmap",
+         [&] {
+             CBitmap& beside = m_ctrl->FindLayer(8)->m_bitmap;
+             CBitmap& wide = m_ctrl->FindLayer(9)->m_bitmap;
+             const HBITMAP hbmBeside = static_cast<HBITMAP>(beside.Detach());
+             beside.Attach(wide.Detach());
+             wide.Attach(hbmBeside);
+             const auto shown = Paint(false, nullptr);
+             EXPECT_TRUE(SamePicture(Paint(true, nullptr).picture, shown.picture, kPal));
+         },
+         nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -237,43 +257,94 @@ TEST_F(WindowPathTest, PaintsADragOfLayersWithAlphaAsThroughACopy)
     }
 }
 
+// A live drag of layer 2 under soft and faded layers 3 to 5, over what a
+// case puts below it.
+class DragUnderBlendTest : public WindowPathTest
+{
+protected:
+    // Adds layers 2 to 5 over the stack, drags layer 2 a few steps and
+    // expects each step to show what composing the stack with it there
+    // shows.
+    void ExpectDragShowsTheDrop()
+    {
+        for (int nID = 2; nID <= 5; nID++) {
+            CQuillaneLayer& layer = AddSoft(nID, {16, 12}, static_cast<unsigned>(nID), {4 * nID, 3 * nID}, nID == 4,
+                                            nID != 4, nID == 4 ? 140 : 255);
+            layer.m_bMovable = true;
+            layer.m_bDragOnTop = false;
+        }
+        // Pressed where no other layer lies, on a region of its whole rectangle.
+        CQuillaneLayer& dragged = *m_ctrl->FindLayer(2);
+        dragged.m_rgn.CreateRectRgn(8, 6, 24, 18);
+        dragged.m_bHasRegion = true;
+        m_ctrl->Refresh();
+        CPoint at(9, 7);
+        ASSERT_EQ(m_ctrl->HitTestLayers(at), m_ctrl->FindLayer(2));
+        m_ctrl->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        for (const CSize step : {CSize(3, 1), CSize(2, 2), CSize(-1, 3)}) {
+            SCOPED_TRACE(testing::Message() << "moved to " << at.x + step.cx << ", " << at.y + step.cy);
+            at += step;
+            m_ctrl->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+            const Picture shown = Read();
+            // The same stack composed whole, the dragged layer shown at its place.
+            CQuillaneLayer& layer = *m_ctrl->FindLayer(2);
+            layer.m_bVisible = true;
+            layer.m_bDragging = false;
+            const Picture dropped = PictureOfRaw(ReferenceComposite());
+            layer.m_bVisible = false;
+            layer.m_bDragging = true;
+            EXPECT_TRUE(SamePicture(dropped, shown, kPal));
+        }
+        // Last: it sets the layers' keys to a colour no pixel has.
+        ExpectSamePaint();
+        m_ctrl->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+};
+
 // While a layer is dragged live under layers that blend, the window shows
 // the stack as composing it there would: a soft layer above it blended once
-// over it, not once more over the composite, which holds it already.
-TEST_F(WindowPathTest, ADragUnderLayersThatBlendShowsWhatTheDropShows)
+// over it, not once more over the composite, which holds it already. The box
+// under them is made anew from what lies below the dragged layer: the
+// background and every layer there, or only those from the topmost that
+// covers the box, whatever that is.
+TEST_F(DragUnderBlendTest, ADragUnderLayersThatBlendShowsWhatTheDropShows)
 {
-    AddSoft(1, {W, H}, 1, {0, 0}, false, true, 255);
-    for (int nID = 2; nID <= 5; nID++) {
-        CQuillaneLayer& layer = AddSoft(nID, {16, 12}, static_cast<unsigned>(nID), {4 * nID, 3 * nID}, nID == 4,
-                                        nID != 4, nID == 4 ? 140 : 255);
-        layer.m_bMovable = true;
-        layer.m_bDragOnTop = false;
+    const Picture keyedPhoto = Noise(W, H, 22, {RGB(200, 10, 10), kKey, kBlack});
+    struct Under
+    {
+        const char* name;
+        std::function<void()> add; // the layers below the dragged one
+    };
+    const std::vector<Under> unders = {
+        {"a soft layer",
+         [&] {
+             AddSoft(1, {W, H}, 1, {0, 0}, false, true, 255);
+         }},
+        {"an opaque photograph",
+         [&] {
+             Add(1, m_photo, {0, 0}, false);
+         }},
+        {"a faded photograph",
+         [&] {
+             Add(1, m_photo, {0, 0}, false).m_nOpacity = 200;
+         }},
+        {"a keyed photograph",
+         [&] {
+             Add(1, keyedPhoto, {0, 0}, true);
+         }},
+        {"a small opaque layer over a soft one",
+         [&] {
+             AddSoft(1, {W, H}, 1, {0, 0}, false, true, 255);
+             Add(6, m_shape, {13, 9}, false);
+         }},
+    };
+    for (const Under& under : unders) {
+        SCOPED_TRACE(under.name);
+        for (const int nID : {1, 2, 3, 4, 5, 6})
+            m_ctrl->RemoveLayer(nID);
+        under.add();
+        ExpectDragShowsTheDrop();
     }
-    // Pressed where no other layer lies, on a region of its whole rectangle.
-    CQuillaneLayer& dragged = *m_ctrl->FindLayer(2);
-    dragged.m_rgn.CreateRectRgn(8, 6, 24, 18);
-    dragged.m_bHasRegion = true;
-    m_ctrl->Refresh();
-    CPoint at(9, 7);
-    ASSERT_EQ(m_ctrl->HitTestLayers(at), m_ctrl->FindLayer(2));
-    m_ctrl->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-    for (const CSize step : {CSize(3, 1), CSize(2, 2), CSize(-1, 3)}) {
-        SCOPED_TRACE(testing::Message() << "moved to " << at.x + step.cx << ", " << at.y + step.cy);
-        at += step;
-        m_ctrl->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-        const Picture dragged = Read();
-        // The same stack composed whole, the dragged layer shown at its place.
-        CQuillaneLayer& layer = *m_ctrl->FindLayer(2);
-        layer.m_bVisible = true;
-        layer.m_bDragging = false;
-        const Picture dropped = PictureOfRaw(ReferenceComposite());
-        layer.m_bVisible = false;
-        layer.m_bDragging = true;
-        EXPECT_TRUE(SamePicture(dropped, dragged, kPal));
-    }
-    // Last: it sets the layers' keys to a colour no pixel has.
-    ExpectSamePaint();
-    m_ctrl->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
 }
 
 TEST_F(WindowPathTest, PaintsADragUnderLayersNearTheEndsOfTheRange)

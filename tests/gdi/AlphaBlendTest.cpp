@@ -196,6 +196,36 @@ TEST(AlphaArithmeticTest, EveryLoopGivesTheBytesOfBlendPixel)
                 }
 }
 
+// A part of a wider picture blended over a part of another, their rows a
+// stride apart: each row as BlendColourRow blends it, nothing else touched.
+TEST(AlphaArithmeticTest, APictureBlendIsTheBlendOfEachRow)
+{
+    const int w = 45;
+    const int h = 4;
+    std::vector<std::uint32_t> source = MixedPixels(static_cast<std::size_t>(w * h), 4);
+    std::vector<std::uint32_t> under = MixedPixels(static_cast<std::size_t>(w * h), 5);
+    const gdi::PixelAccess from{source.data(), w, h, w, 32};
+    const gdi::PixelAccess to{under.data(), w, h, w, 32};
+    const RECT part{3, 1, 40, 4};
+    gdi::PixelAccess fromPart, toPart;
+    ASSERT_TRUE(gdi::AccessPixelRect(from, part, &fromPart));
+    ASSERT_TRUE(gdi::AccessPixelRect(to, part, &toPart));
+    for (const bool bSourceAlpha : {true, false}) {
+        SCOPED_TRACE(bSourceAlpha ? "by the source's alpha" : "the source opaque");
+        std::vector<std::uint32_t> expected = under;
+        for (int y = part.top; y < part.bottom; ++y)
+            gdi::BlendColourRow(expected.data() + y * w + part.left, source.data() + y * w + part.left,
+                                part.right - part.left, 200, bSourceAlpha);
+        ASSERT_TRUE(gdi::BlendColourPixels(toPart, fromPart, 200, bSourceAlpha));
+        EXPECT_EQ(under, expected);
+    }
+    gdi::PixelAccess smaller = fromPart;
+    smaller.width--;
+    const std::vector<std::uint32_t> before = under;
+    EXPECT_FALSE(gdi::BlendColourPixels(toPart, smaller, 200, true)) << "sizes differ";
+    EXPECT_EQ(under, before);
+}
+
 TEST(AlphaArithmeticTest, PremultiplyingScalesTheColourByTheAlpha)
 {
     const std::vector<std::uint32_t> straight = MixedPixels(300, 3);
