@@ -26,12 +26,7 @@ TEST_F(WindowPathTest, CompositeUnderACoveringOpaqueLayer)
     Add(4, m_shape, {12, 10}, true, {0, 0});
     ExpectSameComposite();
 
-    struct Step
-    {
-        const char* name;
-        std::function<void()> change;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<OwnerChange> steps = {
         {"photograph one pixel right: no longer covers",
          [&] {
              m_ctrl->FindLayer(3)->m_ptPosition = {1, 0};
@@ -52,11 +47,7 @@ TEST_F(WindowPathTest, CompositeUnderACoveringOpaqueLayer)
          }},
         {"photograph shown again", [&] { m_ctrl->FindLayer(3)->m_bVisible = true; }},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        ExpectSameComposite();
-    }
+    ExpectSameCompositeAfterEach(steps);
     (void)photo;
 }
 
@@ -90,12 +81,7 @@ TEST_F(WindowPathTest, CompositeOfAwkwardLayers)
     Add(7, m_shape, {15, 15}, true);
     ExpectSameComposite();
 
-    struct Step
-    {
-        const char* name;
-        std::function<void()> change;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<OwnerChange> steps = {
         {"background with bits above the colour",
          [&] { m_ctrl->SetBackgroundColor(0x12000000u | RGB(7, 8, 9), false); }},
         {"key with bits above the colour", [&] { m_ctrl->FindLayer(7)->m_crTransparent = 0x01000000u | kKey; }},
@@ -126,11 +112,7 @@ TEST_F(WindowPathTest, CompositeOfAwkwardLayers)
              MakeMono(m_ctrl->FindLayer(3)->m_bitmap, m_shape);
          }},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        ExpectSameComposite();
-    }
+    ExpectSameCompositeAfterEach(steps);
 }
 
 TEST_F(WindowPathTest, CompositeFollowsWhatIsWrittenIntoALayer)
@@ -146,15 +128,10 @@ TEST_F(WindowPathTest, CompositeFollowsWhatIsWrittenIntoALayer)
     Add(5, Mask(W + 20, H, 2, kKey), {-10, 0}, true, {0, 0});
     ExpectSameComposite();
 
-    struct Step
-    {
-        const char* name;
-        std::function<void()> change;
-    };
     const auto bitmapOf = [&](int nID) {
         return static_cast<HBITMAP>(m_ctrl->FindLayer(nID)->m_bitmap.GetSafeHandle());
     };
-    const std::vector<Step> steps = {
+    const std::vector<OwnerChange> steps = {
         {"drawn into through a context",
          [&] {
              CDC dc;
@@ -207,11 +184,7 @@ TEST_F(WindowPathTest, CompositeFollowsWhatIsWrittenIntoALayer)
              m_ctrl->FindLayer(2)->m_bTransparent = true;
          }},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        ExpectSameComposite();
-    }
+    ExpectSameCompositeAfterEach(steps);
 }
 
 TEST_F(WindowPathTest, CompositeOfManyOverlappingLayers)
@@ -277,12 +250,7 @@ TEST_F(WindowPathTest, CompositeOfLayersWithAlpha)
     Add(7, m_shape, {30, 25}, true).m_nOpacity = 128;
     ExpectSameComposite();
 
-    struct Step
-    {
-        const char* name;
-        std::function<void()> change;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<OwnerChange> steps = {
         {"opacities changed",
          [&] {
              m_ctrl->SetLayerOpacity(3, 1);
@@ -318,11 +286,7 @@ TEST_F(WindowPathTest, CompositeOfLayersWithAlpha)
          }},
         {"stack reordered", [&] { ASSERT_TRUE(m_ctrl->SwapLayers(1, 7)); }},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        ExpectSameComposite();
-    }
+    ExpectSameCompositeAfterEach(steps);
 }
 
 // Whatever the owner writes into a soft layer, the next composite shows the
@@ -343,12 +307,7 @@ TEST_F(LargeWindowPathTest, SoftLayersShowWhatIsWrittenIntoThem)
         draw(dc);
         dc.SelectObject(pOld);
     };
-    struct Step
-    {
-        const char* name;
-        std::function<void()> change;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<OwnerChange> steps = {
         {"a colour filled in at the ends of the rows",
          [&] {
              drawInto(2, [&](CDC& dc) {
@@ -377,12 +336,7 @@ TEST_F(LargeWindowPathTest, SoftLayersShowWhatIsWrittenIntoThem)
              m_ctrl->SetLayerPosition(2, {-7, 4});
          }},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        ExpectSameComposite();
-        ExpectSameComposite();
-    }
+    ExpectSameCompositeAfterEach(steps, 2);
 }
 
 // A large picture of soft layers: wide ones that span the rows, narrow ones
@@ -412,12 +366,7 @@ TEST_F(LargeWindowPathTest, CompositeUnderStencilsThatSpanTheRows)
     Add(9, m_shape, {900, m_h - 3}, true, {0, 0});
     ExpectSameComposite();
 
-    struct Step
-    {
-        const char* name;
-        std::function<void()> change;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<OwnerChange> steps = {
         {"the photograph hidden: the background shows between", [&] { m_ctrl->SetLayerVisible(1, false); }},
         {"the photograph keyed",
          [&] {
@@ -442,11 +391,7 @@ TEST_F(LargeWindowPathTest, CompositeUnderStencilsThatSpanTheRows)
              MarkFourthBytes(m_ctrl->FindLayer(6)->m_bitmap);
          }},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        ExpectSameComposite();
-    }
+    ExpectSameCompositeAfterEach(steps);
 }
 
 // Keyed layers wide enough are drawn by their runs, made at the second
@@ -475,12 +420,7 @@ TEST_F(LargeWindowPathTest, KeyedLayersDrawnByRunsNeverShowStalePixels)
     };
     CBitmap other;
     MakeBitmap(other, Noise(300, 200, 9, {kKey, kGrey}));
-    struct Step
-    {
-        const char* name;
-        std::function<void()> change;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<OwnerChange> steps = {
         {"a block drawn over the key",
          [&] { drawInto(2, [](CDC& dc) { dc.FillSolidRect(200, 100, 200, 200, kBlue); }); }},
         {"the key painted over opaque pixels",
@@ -542,12 +482,7 @@ TEST_F(LargeWindowPathTest, KeyedLayersDrawnByRunsNeverShowStalePixels)
              bitmap.Attach(copy.Detach());
          }},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        ExpectSameComposite();
-        ExpectSameComposite();
-    }
+    ExpectSameCompositeAfterEach(steps, 2);
 }
 
 // The composite is made anew at every Refresh, and a large one may take over

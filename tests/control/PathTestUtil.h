@@ -219,6 +219,27 @@ protected:
         EXPECT_EQ(actualKeys, Keys()) << "key colours read back into the layers";
     }
 
+    // A change an owner makes to the stack or to its layers' pixels, named
+    // for the failure report.
+    struct OwnerChange
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+
+    // Makes each change in turn and compares the composite after it with
+    // the raster calls' `composites` times: the second composite of a stack
+    // left alone is the first to use what the first one kept.
+    void ExpectSameCompositeAfterEach(const std::vector<OwnerChange>& changes, int composites = 1)
+    {
+        for (const OwnerChange& c : changes) {
+            SCOPED_TRACE(c.name);
+            c.change();
+            for (int k = 0; k < composites; k++)
+                ExpectSameComposite();
+        }
+    }
+
     // No raster call ever sets the fourth byte of a colour pixel. Once a test
     // has set some in layers, the raster calls of a keyed draw clear it in
     // every pixel of the client area, while the fast paths leave pixels that
