@@ -66,13 +66,7 @@ TEST_F(WindowPathTest, PaintsAsThroughACopy)
     m_ctrl->Refresh();
 
     const RECT part{5, 4, 23, 17};
-    struct Step
-    {
-        const char* name;
-        std::function<void()> change;
-        const RECT* invalid;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<PaintChange> steps = {
         {"no drag", [] {}, nullptr},
         {"on top, live",
          [&] {
@@ -184,11 +178,7 @@ TEST_F(WindowPathTest, PaintsAsThroughACopy)
          },
          nullptr},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        ExpectSamePaint(step.invalid);
-    }
+    ExpectSamePaintAfterEach(steps);
 }
 
 // Layers with alpha and opacity dragged live and by outline, on top and
@@ -206,13 +196,7 @@ TEST_F(WindowPathTest, PaintsADragOfLayersWithAlphaAsThroughACopy)
 
     // A part that holds the dragged layer, which every paint repaints.
     const RECT part{4, 3, 27, 23};
-    struct Step
-    {
-        const char* name;
-        std::function<void()> change;
-        const RECT* invalid;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<PaintChange> steps = {
         {"under, live",
          [&] {
              Drag(2, {10, 8}, true, false);
@@ -250,11 +234,7 @@ TEST_F(WindowPathTest, PaintsADragOfLayersWithAlphaAsThroughACopy)
          },
          nullptr},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        ExpectSamePaint(step.invalid);
-    }
+    ExpectSamePaintAfterEach(steps);
 }
 
 // A live drag of layer 2 under soft and faded layers 3 to 5, over what a

@@ -169,6 +169,26 @@ protected:
         EXPECT_EQ(actual.keys, expected.keys) << "key colours read back into the layers";
     }
 
+    // A change between paints, and the part of the window invalidated
+    // before the paint that follows it (none: the whole window).
+    struct PaintChange
+    {
+        const char* name;
+        std::function<void()> change;
+        const RECT* invalid;
+    };
+
+    // Makes each change in turn and compares the paint after it with the
+    // raster calls'.
+    void ExpectSamePaintAfterEach(const std::vector<PaintChange>& changes)
+    {
+        for (const PaintChange& c : changes) {
+            SCOPED_TRACE(c.name);
+            c.change();
+            ExpectSamePaint(c.invalid);
+        }
+    }
+
     // Starts a live drag (and an outline drag when asked) of the layer as the
     // mouse does, and moves it to pos.
     void Drag(int nID, POINT pos, bool live, bool outline)
