@@ -306,25 +306,9 @@ template <std::uint32_t kKept>
 
 #endif
 
-// The loop for the processor, once.
-template <std::uint32_t kKept>
-void BlendRows(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
-{
-#if defined(QUILLANE_AVX2_ROWS)
-    if (detail::HasAvx512())
-        BlendRowsAvx512<kKept>(d, s, n, k, bSourceAlpha);
-    else if (detail::HasAvx2())
-        BlendRowsAvx2<kKept>(d, s, n, k, bSourceAlpha);
-    else
-        BlendRowsSse2<kKept>(d, s, n, k, bSourceAlpha);
-#else
-    BlendRowsScalar<kKept>(d, s, n, k, bSourceAlpha);
-#endif
-}
-
 using BlendRowLoop = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint8_t, bool);
 
-// The loop BlendRows takes on this processor, for a caller of many rows.
+// The blend loop for this processor; a caller of many rows picks it once.
 template <std::uint32_t kKept>
 BlendRowLoop PickedBlendRowLoop()
 {
@@ -337,6 +321,13 @@ BlendRowLoop PickedBlendRowLoop()
 #else
     return BlendRowsScalar<kKept>;
 #endif
+}
+
+// One row by the loop for this processor.
+template <std::uint32_t kKept>
+void BlendRows(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t k, bool bSourceAlpha)
+{
+    PickedBlendRowLoop<kKept>()(d, s, n, k, bSourceAlpha);
 }
 
 } // namespace
