@@ -388,12 +388,7 @@ void BlendColourRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_
 
 bool BlendColourPixels(const PixelAccess& to, const PixelAccess& from, std::uint8_t k, bool bSourceAlpha)
 {
-    if (to.width != from.width || to.height != from.height)
-        return false;
-    const BlendRowLoop blend = PickedBlendRowLoop<kColourMask>();
-    for (int y = 0; y < from.height; y++)
-        blend(PixelRow(to, y), PixelRow(from, y), from.width, k, bSourceAlpha);
-    return true;
+    return detail::EachRowPair(to, from, PickedBlendRowLoop<kColourMask>(), k, bSourceAlpha);
 }
 
 void PremultiplyRow(std::uint32_t* d, const std::uint32_t* s, int n)

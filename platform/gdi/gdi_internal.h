@@ -67,6 +67,19 @@ inline void ForIndices(std::size_t n, F&& f)
         f(i);
 }
 
+// Runs rowLoop(to row, from row, width, extra...) over every row of two
+// pictures of the same size, the loop picked once by the caller for all of
+// them. False, with nothing done, when their sizes differ.
+template <class RowLoop, class... Extra>
+bool EachRowPair(const PixelAccess& to, const PixelAccess& from, RowLoop rowLoop, Extra... extra)
+{
+    if (to.width != from.width || to.height != from.height)
+        return false;
+    for (int y = 0; y < from.height; y++)
+        rowLoop(PixelRow(to, y), PixelRow(from, y), from.width, extra...);
+    return true;
+}
+
 // The plain loops of the row operations of pixelrows.h that are written
 // for AVX2 as well, taken on processors without it; named here so that they
 // are checked on every processor.

@@ -344,23 +344,12 @@ void FillRow(std::uint32_t* d, int n, std::uint32_t value)
 
 bool CopyColourPixels(const PixelAccess& to, const PixelAccess& from)
 {
-    if (to.width != from.width || to.height != from.height)
-        return false;
-    // The loop is picked once for all the rows.
-    const ColourRowLoop copy = PickedColourRowLoop();
-    for (int y = 0; y < from.height; y++)
-        copy(PixelRow(to, y), PixelRow(from, y), from.width);
-    return true;
+    return EachRowPair(to, from, PickedColourRowLoop());
 }
 
 bool CopyKeyedPixels(const PixelAccess& to, const PixelAccess& from, std::uint32_t key)
 {
-    if (to.width != from.width || to.height != from.height)
-        return false;
-    const KeyedRowLoop copy = PickedKeyedRowLoop();
-    for (int y = 0; y < from.height; y++)
-        copy(PixelRow(to, y), PixelRow(from, y), from.width, key);
-    return true;
+    return EachRowPair(to, from, PickedKeyedRowLoop(), key);
 }
 
 QUILLANE_ROW_LOOP int FindNonKeyRunEdges(const std::uint32_t* __restrict s, int n, std::uint32_t key,
