@@ -10,6 +10,11 @@
 // Each loop stores each pixel it blends ANDed with kKept, known when it is
 // compiled: every byte for BlendRow (the AND then costs nothing), the colour
 // bytes alone for BlendColourRow.
+// The vector loops pass over a block that is transparent throughout and
+// copy one that is opaque throughout. In short rows (a sprite's) the kind of
+// block changes from row to row, and such branches are often mispredicted:
+// there the AVX-512 loop blends every block, leaving a transparent one
+// unstored. (The AVX2 loop, so changed, gained too little to keep.)
 // Every AVX loop clears the upper halves of the vector registers before it
 // calls or returns, which the compiler does not always do: SSE code run
 // after (in other libraries too) would otherwise run several times slower.
@@ -27,6 +32,10 @@ namespace {
 
 // What BlendRow keeps of each pixel it stores: every byte.
 constexpr std::uint32_t kAllBytes = 0xFFFFFFFFu;
+
+// Rows of at most this many pixels are blended by the AVX-512 loop without
+// a branch on each block's kind (docs/internals.md gives the figures).
+constexpr int kBranchFreePixelsAtMost = 128;
 
 // One pixel's arithmetic two bytes to a 32-bit word (blue and red, green
 // and alpha, each in a 16-bit field), for the pixels the vector loops leave
@@ -287,6 +296,16 @@ template <std::uint32_t kKept>
     const __m512i scale = _mm512_set1_epi16(k);
     const bool bScaled = k != 255;
     int x = 0;
+    if (n <= kBranchFreePixelsAtMost) {
+        // An opaque block blended gives its own pixels; a transparent one is
+        // not stored, as the loop below leaves it.
+        for (; x + 16 <= n; x += 16) {
+            const __m512i p = _mm512_or_si512(_mm512_loadu_si512(s + x), opaque);
+            const __mmask16 stored = _mm512_test_epi32_mask(p, p) == 0 ? 0 : 0xFFFF;
+            const __m512i blended = OverAvx512(bScaled ? ScaleAvx512(p, scale) : p, _mm512_loadu_si512(d + x));
+            _mm512_mask_storeu_epi32(d + x, stored, _mm512_and_si512(blended, keep));
+        }
+    }
     for (; x + 16 <= n; x += 16) {
         const __m512i p = _mm512_or_si512(_mm512_loadu_si512(s + x), opaque);
         const __mmask16 nonZero = _mm512_test_epi32_mask(p, p);
