@@ -115,13 +115,13 @@ TEST(AlphaArithmeticTest, MulDiv255RoundsEveryProductToNearest)
 // Rows of every kind of pixel: transparent, opaque, partial, not
 // premultiplied, in runs of random length, so that blocks of each kind and
 // mixed blocks both occur.
-std::vector<std::uint32_t> MixedPixels(std::size_t n, unsigned seed)
+std::vector<std::uint32_t> MixedPixels(std::size_t n, unsigned seed, unsigned longestRun = 12)
 {
     std::mt19937 random(seed);
     std::vector<std::uint32_t> pixels;
     while (pixels.size() < n) {
         const unsigned kind = random() % 4;
-        const std::size_t length = 1 + random() % 12;
+        const std::size_t length = 1 + random() % longestRun;
         for (std::size_t i = 0; i < length && pixels.size() < n; i++) {
             const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
             std::uint32_t p = static_cast<std::uint32_t>(random());
@@ -173,27 +173,38 @@ TEST(AlphaArithmeticTest, EveryLoopGivesTheBytesOfBlendPixel)
         loops.push_back({"colours, AVX-512", gdi::detail::BlendColourRowAvx512, true});
     }
 #endif
-    const std::vector<std::uint32_t> source = MixedPixels(600, 1);
+    // Short runs mix the kinds inside every vector; long ones give whole
+    // vectors of transparent or of opaque pixels, which loops may pass over
+    // or copy. Rows of every length up to 20 give each loop's tail; the
+    // longer ones, the loops for short rows and for long ones.
     const std::vector<std::uint32_t> under = MixedPixels(600, 2);
+    const std::pair<const char*, std::vector<std::uint32_t>> sources[] = {{"short runs", MixedPixels(600, 1)},
+                                                                          {"long runs", MixedPixels(600, 3, 48)}};
+    std::vector<int> lengths;
+    for (int n = 0; n <= 70; n += n < 20 ? 1 : 7)
+        lengths.push_back(n);
+    lengths.insert(lengths.end(), {127, 128, 129, 200, 333});
     for (const auto& [name, loop, bColours] : loops)
-        for (std::uint8_t k : {0, 1, 127, 128, 254, 255})
-            for (bool bSourceAlpha : {true, false})
-                for (int n = 0; n <= 70; n += n < 20 ? 1 : 7) {
-                    SCOPED_TRACE(testing::Message() << name << ", k " << int{k} << ", source alpha " << bSourceAlpha
-                                                    << ", " << n << " pixels");
-                    const std::size_t at = static_cast<std::size_t>(n) * 7 % 500;
-                    std::vector<std::uint32_t> d(under.begin() + at, under.begin() + at + n + 1);
-                    loop(d.data(), source.data() + at, n, k, bSourceAlpha);
-                    for (int x = 0; x < n; x++)
-                        ASSERT_TRUE(Blended(d[x], under[at + x], source[at + x], k, bSourceAlpha, bColours))
-                            << "pixel " << x;
-                    EXPECT_EQ(under[at + n], d[n]) << "the pixel after the row";
-                    // The same row as source and destination.
-                    std::vector<std::uint32_t> same(source.begin() + at, source.begin() + at + n);
-                    loop(same.data(), same.data(), n, k, bSourceAlpha);
-                    for (int x = 0; x < n; x++)
-                        ASSERT_TRUE(Blended(same[x], source[at + x], source[at + x], k, bSourceAlpha, bColours));
-                }
+        for (const auto& [runs, source] : sources)
+            for (std::uint8_t k : {0, 1, 127, 128, 254, 255})
+                for (bool bSourceAlpha : {true, false})
+                    for (const int n : lengths) {
+                        SCOPED_TRACE(testing::Message() << name << ", " << runs << ", k " << int{k} << ", source alpha "
+                                                        << bSourceAlpha << ", " << n << " pixels");
+                        const std::size_t at =
+                            static_cast<std::size_t>(n) * 7 % (under.size() - static_cast<std::size_t>(n));
+                        std::vector<std::uint32_t> d(under.begin() + at, under.begin() + at + n + 1);
+                        loop(d.data(), source.data() + at, n, k, bSourceAlpha);
+                        for (int x = 0; x < n; x++)
+                            ASSERT_TRUE(Blended(d[x], under[at + x], source[at + x], k, bSourceAlpha, bColours))
+                                << "pixel " << x;
+                        EXPECT_EQ(under[at + n], d[n]) << "the pixel after the row";
+                        // The same row as source and destination.
+                        std::vector<std::uint32_t> same(source.begin() + at, source.begin() + at + n);
+                        loop(same.data(), same.data(), n, k, bSourceAlpha);
+                        for (int x = 0; x < n; x++)
+                            ASSERT_TRUE(Blended(same[x], source[at + x], source[at + x], k, bSourceAlpha, bColours));
+                    }
 }
 
 // A part of a wider picture blended over a part of another, their rows a
