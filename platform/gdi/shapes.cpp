@@ -180,13 +180,19 @@ Paint PaintOf(COLORREF c)
     return Paint{ColourToPixel(c), ColourToMono(c)};
 }
 
+// [l,r) x [t,b) (any values) cut to the bitmap.
+RECT BoxInBitmap(const Bitmap& bm, std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b)
+{
+    return RECT{static_cast<LONG>(std::clamp<std::int64_t>(l, 0, bm.width)),
+                static_cast<LONG>(std::clamp<std::int64_t>(t, 0, bm.height)),
+                static_cast<LONG>(std::clamp<std::int64_t>(r, 0, bm.width)),
+                static_cast<LONG>(std::clamp<std::int64_t>(b, 0, bm.height))};
+}
+
 // Fills [l,r) x [t,b) (any values; nothing when empty), clipped.
 void FillBox(const DC& dc, Bitmap& bm, std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, Paint p)
 {
-    const RECT box{static_cast<LONG>(std::clamp<std::int64_t>(l, 0, bm.width)),
-                   static_cast<LONG>(std::clamp<std::int64_t>(t, 0, bm.height)),
-                   static_cast<LONG>(std::clamp<std::int64_t>(r, 0, bm.width)),
-                   static_cast<LONG>(std::clamp<std::int64_t>(b, 0, bm.height))};
+    const RECT box = BoxInBitmap(bm, l, t, r, b);
     ForEachClipRect(dc, box, [&](const RECT& c) {
         const std::size_t w = static_cast<std::size_t>(c.right - c.left);
         for (LONG y = c.top; y < c.bottom; ++y) {
@@ -203,10 +209,7 @@ void FillBox(const DC& dc, Bitmap& bm, std::int64_t l, std::int64_t t, std::int6
 // away again.
 void InvertDots(const DC& dc, Bitmap& bm, std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b)
 {
-    const RECT box{static_cast<LONG>(std::clamp<std::int64_t>(l, 0, bm.width)),
-                   static_cast<LONG>(std::clamp<std::int64_t>(t, 0, bm.height)),
-                   static_cast<LONG>(std::clamp<std::int64_t>(r, 0, bm.width)),
-                   static_cast<LONG>(std::clamp<std::int64_t>(b, 0, bm.height))};
+    const RECT box = BoxInBitmap(bm, l, t, r, b);
     ForEachClipRect(dc, box, [&](const RECT& c) {
         for (LONG y = c.top; y < c.bottom; ++y) {
             for (LONG x = c.left + ((c.left + y) & 1); x < c.right; x += 2) {
