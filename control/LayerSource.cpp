@@ -44,10 +44,7 @@ const gdi::KeyRuns* RunsToDrawBy(HBITMAP hbmRuns, std::uint32_t key, const RECT&
     if (hbmRuns == nullptr || rc.right - rc.left < kRunsPayFromWidth)
         return nullptr;
     const gdi::KeyRuns* runs = gdi::BitmapKeyRuns(hbmRuns, key);
-    const bool bLargeTarget =
-        static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
-        kLargePictureBytes;
-    if (runs != nullptr && !bLargeTarget && runs->PixelsPerRun() < kComparePaysBelowRunPixels)
+    if (runs != nullptr && !IsLargePicture(target) && runs->PixelsPerRun() < kComparePaysBelowRunPixels)
         return nullptr;
     return runs;
 }

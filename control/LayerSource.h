@@ -166,6 +166,13 @@ constexpr std::int64_t kComparePaysBelowRunPixels = 64;
 // row to the next, so that composing them waits on memory.
 constexpr std::size_t kLargePictureBytes = std::size_t{4} << 20;
 
+// True when the picture is larger than kLargePictureBytes.
+inline bool IsLargePicture(const gdi::PixelAccess& picture)
+{
+    return static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(picture.height) * sizeof(std::uint32_t) >
+           kLargePictureBytes;
+}
+
 // ---------------------------------------------------------------------------
 // The kernels
 // ---------------------------------------------------------------------------

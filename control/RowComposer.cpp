@@ -243,9 +243,7 @@ void ComposeRow(std::uint32_t* row, int width, int y, std::span<CrossingSource> 
 
 void ComposeRows(const gdi::PixelAccess& target, const std::vector<LayerSource>& sources, std::uint32_t background)
 {
-    const bool bPrefetch =
-        static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(target.height) * sizeof(std::uint32_t) >
-        kLargePictureBytes;
+    const bool bPrefetch = IsLargePicture(target);
     SourcesOfRow rows(sources);
     for (int y = 0; y < target.height; y++) {
         // A layer's first rows are asked for before it crosses a row, its
