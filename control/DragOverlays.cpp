@@ -173,7 +173,7 @@ private:
         for (int i = NextMeeting(0, m_iAnew, m_rcAnew); i < m_iAnew; i = NextMeeting(i + 1, m_iAnew, m_rcAnew)) {
             CQuillaneLayer& layer = m_layers[i];
             const SIZE size = SizeOf(i);
-            if (!(layer.m_bVisible || layer.m_bDragging) || layer.m_bitmap.GetSafeHandle() == nullptr ||
+            if (!IsShown(layer) || layer.m_bitmap.GetSafeHandle() == nullptr ||
                 !OverlapOf(layer, size, m_rcAnew, &rcOverlap))
                 continue;
             if (CoversTheBox(layer, size, rcOverlap))

@@ -11,13 +11,6 @@
 
 namespace quillane::control {
 
-// True when the layer is shown: visible, or lifted out of the composite by a
-// live drag, which paints it where it goes.
-inline bool IsShown(const CQuillaneLayer& layer)
-{
-    return layer.m_bVisible || layer.m_bDragging;
-}
-
 // The indices of the shown layers, topmost first: the control's accessible
 // children, child ID k being the k-th of them.
 std::vector<int> ShownLayers(const LayerStack& layers);

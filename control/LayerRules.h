@@ -1,7 +1,8 @@
 // The rules of the layer record that every way of making the control's
 // pixels keeps alike: when a layer's key colour is read from its key pixel,
-// a layer's rectangle and its overlap with another, which layers are in a
-// drag, how a region follows its layer, and the outline layer of a drag.
+// a layer's rectangle and its overlap with another, which layers show and
+// which are in a drag, how a region follows its layer, and the outline layer
+// of a drag.
 // Both the rows way (LayerRaster.h) and the raster calls (RasterCalls.h)
 // build on these; nothing here draws a layer. Not part of the control's
 // interface.
@@ -95,6 +96,13 @@ bool RectInLayer(const RECT& rc, const CQuillaneLayer& layer, RECT* pRect);
 inline bool InDrag(const CQuillaneLayer& layer)
 {
     return layer.m_bDragging || layer.m_bOutlineDragging;
+}
+
+// True when the layer is shown: visible, or lifted out of the composite by a
+// live drag, which paints it where it goes.
+inline bool IsShown(const CQuillaneLayer& layer)
+{
+    return layer.m_bVisible || layer.m_bDragging;
 }
 
 // The indices of the layers in a drag, bottom first, found by looking at
