@@ -49,6 +49,12 @@ std::vector<int> FocusOrder(const LayerStack& layers, const RECT& rcClient)
     return order;
 }
 
+int PlaceInFocusOrder(const std::vector<int>& order, const LayerStack& layers, int nID)
+{
+    const auto at = std::find_if(order.begin(), order.end(), [&](int i) { return layers[i].m_nID == nID; });
+    return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+}
+
 RECT FocusFrame(const CQuillaneLayer& layer, const RECT& rcClient)
 {
     const WideRect rc = LayerRect(layer);

@@ -23,6 +23,10 @@ bool TakesKeyboardFocus(const CQuillaneLayer& layer, const RECT& rcClient);
 // them: topmost first.
 std::vector<int> FocusOrder(const LayerStack& layers, const RECT& rcClient);
 
+// The place in `order` (FocusOrder's) of the layer with this ID, or -1 when
+// the keyboard does not visit it.
+int PlaceInFocusOrder(const std::vector<int>& order, const LayerStack& layers, int nID);
+
 // The frame that shows the keyboard focus on a layer: its rectangle one
 // pixel larger all round, so that it lies around the picture, cut to the
 // client area (edges included, so that it stays in sight); empty for a layer

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 using quillane::control::FocusOrder;
+using quillane::control::PlaceInFocusOrder;
 
 namespace {
 
@@ -91,14 +92,13 @@ CRect CQuillaneCtrl::ClientRect()
 
 void CQuillaneCtrl::FocusOnLayer(int nID)
 {
-    const std::vector<int> order = FocusOrder(m_layers, ClientRect());
-    const auto at = std::find_if(order.begin(), order.end(), [&](int i) { return m_layers[i].m_nID == nID; });
-    if (at == order.end())
+    const int nPlace = PlaceInFocusOrder(FocusOrder(m_layers, ClientRect()), m_layers, nID);
+    if (nPlace < 0)
         return;
     if (m_pKeys->HasLayer() && m_pKeys->LayerID() != nID)
         EndKeyboardMove(false); // the focus leaving a layer ends its move
     const bool bChanged = !m_pKeys->HasLayer() || m_pKeys->LayerID() != nID;
-    m_pKeys->FocusOn(nID, static_cast<int>(at - order.begin()));
+    m_pKeys->FocusOn(nID, nPlace);
     ShowKeyboardFocus();
     if (bChanged)
         TellFocus();
@@ -121,9 +121,8 @@ void CQuillaneCtrl::KeepKeyboardFocus()
         return;
     }
     const int nID = m_pKeys->LayerID();
-    const auto at = std::find_if(order.begin(), order.end(), [&](int i) { return m_layers[i].m_nID == nID; });
-    if (at != order.end()) {
-        m_pKeys->FocusOn(nID, static_cast<int>(at - order.begin()));
+    if (const int nAt = PlaceInFocusOrder(order, m_layers, nID); nAt >= 0) {
+        m_pKeys->FocusOn(nID, nAt);
         return;
     }
     if (KeyboardMoveGoesOn()) {
@@ -249,9 +248,8 @@ UINT CQuillaneCtrl::OnGetDlgCode()
     int nID = 0;
     if (pKey->wParam == VK_TAB && GetFocusLayer(nID)) {
         const std::vector<int> order = FocusOrder(m_layers, ClientRect());
-        const auto at = std::find_if(order.begin(), order.end(), [&](int i) { return m_layers[i].m_nID == nID; });
-        const auto nNext = (at - order.begin()) + (KeyIsDown(VK_SHIFT) ? -1 : 1);
-        if (nNext >= 0 && nNext < static_cast<std::ptrdiff_t>(order.size()))
+        const int nNext = PlaceInFocusOrder(order, m_layers, nID) + (KeyIsDown(VK_SHIFT) ? -1 : 1);
+        if (nNext >= 0 && nNext < static_cast<int>(order.size()))
             nCode |= DLGC_WANTTAB;
     }
     if ((pKey->wParam == VK_RETURN || pKey->wParam == VK_ESCAPE) && KeyboardMoveGoesOn())
