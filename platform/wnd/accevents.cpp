@@ -2,10 +2,11 @@
 // NotifyWinEvent's events become Qt's accessibility events, which Qt passes
 // on to AT-SPI, and a window's new text its new name and that of the control
 // it labels. The focused element of a window that takes the focus is told
-// after Qt's own word on the window (AccessibleFocusArrival). Qt passes a location change on to no AT-SPI listener, so the
-// bridge tells the bus itself: a BoundsChanged event with the new extents,
-// from the object's path, on Qt's own connection to the accessibility bus
-// (Qt names it "a11y"), as Qt sends its own events.
+// after Qt's own word on the window (AccessibleFocusArrival). Qt passes a
+// location change on to no AT-SPI listener, so the bridge tells the bus
+// itself: a BoundsChanged event with the new extents, from the object's
+// path, on Qt's own connection to the accessibility bus (Qt names it
+// "a11y"), as Qt sends its own events.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
